@@ -1,0 +1,38 @@
+// The program-wide state, and the start-up that gives it its first values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/strings.h"
+#include "config/settings.h"
+#include "load/lines.h"
+
+constexpr int FileNameMax = 60;
+constexpr int BorderCount = 255;
+
+// One position per text column, 1..255: a blank where no field begins, any
+// other character where one does. Index 0 is not used.
+struct BorderRowRec {
+  char At[BorderCount + 1];
+};
+
+inline bool IsBorder(const BorderRowRec& row, int col) { return row.At[col] != ' '; }
+
+extern ShortString<FileNameMax> FileName;  // the print file's name
+extern BorderRowRec BorderRow;
+extern int16_t CursorCol;     // 1..77, view column under the cursor (screen column + 3)
+extern int16_t CursorRow;     // always 2: the cursor lives on the ruler row
+extern int16_t ScrollOffset;  // text columns scrolled off to the left
+extern bool BatchMode;        // true from the start of a batch conversion
+extern bool OutOfMemory;      // set when a line record could not be allocated
+
+// Process arguments, as given (the first is the program's own name).
+extern int ArgCount;
+extern char** ArgValues;
+
+void ClearBorderRow();
+void InitState(int argc, char** argv);
+// Called when an allocation of a line record cannot be met: marks it and
+// lets the allocation return nothing.
+void HeapFailHandler(size_t size);

@@ -1,0 +1,47 @@
+// The Settings record, its configuration file and the colour operations.
+#pragma once
+
+#include <cstdint>
+
+#include "app/strings.h"
+
+struct ColorPair {
+  uint8_t Fg;  // foreground, 0..15 (above 15: low four bits, blinking)
+  uint8_t Bg;  // background; only the low three bits are shown
+};
+
+// 13 bytes, the same in memory and in the file:
+//   0 Standard.Fg  1 Standard.Bg  2 Border.Fg  3 Border.Bg  4 Message.Fg
+//   5 Message.Bg   6 Form length  7..10 Form characters  11 TextAlign  12 Comma
+struct Settings {
+  ColorPair Standard;   // main screen, menu bar, text and marks in the view, preview
+  ColorPair Border;     // ruler row and line numbers
+  ColorPair Message;    // windows, progress texts, configuration screen
+  ShortString<4> Form;  // "Wks" selects the .wks form; anything else .wk1
+  char TextAlign;       // 'L', 'C' or 'R': the label prefix
+  char Comma;           // 'Y': numbers shown with thousands separators
+};
+static_assert(sizeof(Settings) == 13, "the configuration record is 13 bytes");
+
+constexpr int SettingsRecordSize = 13;
+constexpr int DrivePathSize = 81;   // length byte and 80 characters
+constexpr int DrivePathMarkerLen = 10;  // "drivepath="
+
+// The program-wide Settings.
+extern Settings Config;
+
+// Fixed field in the program image: a length byte, then "drivepath=" and the
+// directory prefix of the configuration file. Patched in the built program,
+// never folded by the compiler.
+extern volatile uint8_t DrivePath[DrivePathSize];
+
+void DefaultSettings(Settings& settings);
+ShortString<80> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize]);
+void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings);
+// Writes the record; false when neither the prefixed name nor the bare name
+// could be created, with the name tried first in failedName.
+bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
+                  ShortString<80>& failedName);
+
+void SetColors(const ColorPair& pair);
+void SetReverseColors(const ColorPair& pair);
