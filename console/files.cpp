@@ -44,7 +44,10 @@ static int CreateForWriting(std::string_view name, int& fd) {
   PathBuf path;
   if (!MakePath(name, path)) return ErrPathNotFound;
   fd = open(path.Text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  if (fd < 0) {
+    // Creating, a missing name can only be a missing directory.
+    return errno == ENOENT ? ErrPathNotFound : DosErrorFromErrno(errno);
+  }
   return 0;
 }
 
