@@ -1,5 +1,103 @@
-// Placeholder until batch conversion lands.
+// Batch conversion: the column list of the command line becomes the field
+// borders, and the print file is converted with no editor, reporting each
+// stage as a plain console line.
 #include "app/batch.h"
 
-int ParseColumnList(std::string_view) { return 1; }
-void BatchConvert() {}
+#include <cstdint>
+
+#include "app/state.h"
+#include "console/files.h"
+#include "console/process.h"
+#include "console/screen.h"
+#include "load/lines.h"
+#include "load/loader.h"
+#include "sheet/convert.h"
+
+constexpr size_t ListReadMax = 80;  // characters of the argument read at all
+constexpr size_t ListSkip = 3;      // "/c=", or whatever stands there: never looked at
+constexpr size_t EntryMax = 4;      // characters of an entry read
+constexpr char ListMark = '|';
+
+// The report, in the order the lines appear.
+static const char HeadingText[] = "Convert print (prn) file to worksheet (wks)";
+static const char LoadingText[] = "  Loading file ";
+static const char WritingText[] = "  Writing Spreadsheet";
+static const char WrittenText[] = " file written";
+static const char ListErrorText[] = "Error found in Command Line : ";
+
+static int DigitValue(char ch, int base) {
+  int value = -1;
+  if (ch >= '0' && ch <= '9') value = ch - '0';
+  if (ch >= 'a' && ch <= 'f') value = ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') value = ch - 'A' + 10;
+  return value < base ? value : -1;
+}
+
+// A whole integer: a sign may come first, then decimal digits, or "$" and
+// hexadecimal digits. Four characters at most, so the value stays small.
+static bool ReadEntry(std::string_view entry, int& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < entry.size() && (entry[i] == '+' || entry[i] == '-')) negative = entry[i++] == '-';
+  int base = 10;
+  if (i < entry.size() && entry[i] == '$') {
+    base = 16;
+    i++;
+  }
+  if (i == entry.size()) return false;
+  int magnitude = 0;
+  for (; i < entry.size(); i++) {
+    int digit = DigitValue(entry[i], base);
+    if (digit < 0) return false;
+    magnitude = magnitude * base + digit;
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+int ParseColumnList(std::string_view argument) {
+  std::string_view rest = argument.substr(0, ListReadMax);
+  rest = rest.size() > ListSkip ? rest.substr(ListSkip) : std::string_view();
+  // At least once: an empty list is one empty entry.
+  do {
+    size_t comma = rest.find(',');
+    std::string_view entry = rest.substr(0, comma).substr(0, EntryMax);
+    int column = 0;
+    if (!ReadEntry(entry, column) || column < 1 || column > BorderCount) {
+      WriteText(ListErrorText);
+      WriteText(entry);
+      EndLine();
+      return 1;
+    }
+    BorderRow.At[column] = ListMark;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  } while (!rest.empty());
+  return 0;
+}
+
+void BatchConvert() {
+  BatchMode = true;
+  EndLine();
+  WriteText(HeadingText);
+  EndLine();
+  EndLine();
+  WriteText(LoadingText);
+  WriteText(View(FileName));
+  EndLine();
+  EndLine();
+  OpenPrintFile();
+  ReadPrintFile();
+  CloseTextFile(PrintFile);
+  // After the load, which blanks every border.
+  if (ParseColumnList(ArgCount > 2 ? ArgValues[2] : "") != 0) EndProgram(1);
+  if (!FirstLine) EndProgram(1);  // the loader has said why
+  WriteText(WritingText);
+  EndLine();
+  EndLine();
+  if (!ConvertRun()) EndProgram(1);
+  WriteText("  ");
+  WriteText(View(WorksheetName));
+  WriteText(WrittenText);
+  EndLine();
+  EndLine();
+}

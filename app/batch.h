@@ -4,5 +4,10 @@
 #include <string_view>
 
 // Marks the BorderRow from the column list; 0 when the whole list was read.
+// On an entry that is not a column number (1 to 255) writes one console line
+// naming the entry and returns 1; the entries before it stay marked.
 int ParseColumnList(std::string_view argument);
+// Loads the first argument, marks the second and writes the worksheet.
+// Returns only when the worksheet was written in full; every other ending
+// ends the program with exit code 1 (or a run-time error with its number).
 void BatchConvert();

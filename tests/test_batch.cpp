@@ -1,0 +1,309 @@
+// Batch conversion: the column list, the report lines, the Settings and the
+// exit code of every way a batch run ends.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/state.h"
+#include "console/screen.h"
+#include "load/lines.h"
+#include "support/support.h"
+
+namespace {
+
+std::set<int> MarkedPositions() {
+  std::set<int> marked;
+  for (int i = 1; i <= BorderCount; i++)
+    if (IsBorder(BorderRow, i)) marked.insert(i);
+  return marked;
+}
+
+struct ListCase {
+  const char* Argument;
+  int Result;            // 0, or non-zero for an error
+  std::set<int> Marked;  // positions marked afterwards
+  const char* Output;    // the console line written
+};
+
+const std::string ListOf37Ones = [] {
+  std::string s = "/c=";
+  for (int i = 0; i < 37; i++) s += "1,";
+  return s;  // 77 characters: an entry from here on is cut at the 80th
+}();
+
+TEST(ParseColumnList, MarksListedColumnsOrNamesTheFailedEntry) {
+  const std::string cutAt80 = ListOf37Ones + "1234";  // only "123" is read
+  const ListCase cases[] = {
+      {"/c=1,10,20", 0, {1, 10, 20}, ""},
+      {"/C=10", 0, {10}, ""},
+      {"-c=10", 0, {10}, ""},
+      {"xyz10", 0, {10}, ""},
+      {"/c=10,", 0, {10}, ""},
+      {"/c=20,10,20", 0, {10, 20}, ""},
+      {"/c=$14", 0, {20}, ""},
+      {"/c=$ff,$A", 0, {10, 255}, ""},
+      {"/c=+7", 0, {7}, ""},
+      {"/c=00010", 0, {1}, ""},  // cut to "0001"
+      {"/c=", 1, {}, "Error found in Command Line : \n"},
+      {"/c", 1, {}, "Error found in Command Line : \n"},
+      {"", 1, {}, "Error found in Command Line : \n"},
+      {"/c=1,,5", 1, {1}, "Error found in Command Line : \n"},
+      {"/c=1,2x", 1, {1}, "Error found in Command Line : 2x\n"},
+      {"/c=0", 1, {}, "Error found in Command Line : 0\n"},
+      {"/c=300", 1, {}, "Error found in Command Line : 300\n"},
+      {"/c=-5", 1, {}, "Error found in Command Line : -5\n"},
+      {"/c=12345,6", 1, {}, "Error found in Command Line : 1234\n"},
+      {"/c=5,abcdefg", 1, {5}, "Error found in Command Line : abcd\n"},
+      {"/c= 5", 1, {}, "Error found in Command Line :  5\n"},
+      {"/c=$", 1, {}, "Error found in Command Line : $\n"},
+      {"/c=-", 1, {}, "Error found in Command Line : -\n"},
+      {"/c=$G", 1, {}, "Error found in Command Line : $G\n"},
+      {"/c=1.5", 1, {}, "Error found in Command Line : 1.5\n"},
+      {cutAt80.c_str(), 0, {1, 123}, ""},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    ResetProgram(true);
+    EXPECT_EQ(ParseColumnList(c.Argument) != 0, c.Result != 0);
+    EXPECT_EQ(MarkedPositions(), c.Marked);
+    EXPECT_EQ(PlainOutput(), c.Output);
+  }
+}
+
+TEST(ParseColumnList, MarksWithTheBarCharacter) {
+  ResetProgram(true);
+  ASSERT_EQ(ParseColumnList("/c=1,10"), 0);
+  EXPECT_EQ(BorderRow.At[1], '|');
+  EXPECT_EQ(BorderRow.At[10], '|');
+}
+
+/* ------------------------------------------------- the built program -- */
+
+// Runs the program with standard output on a pipe, which a file-size limit
+// does not reach, so the report can be read whatever the limit.
+RunResult RunLimited(const std::vector<std::string>& args, const std::string& dir,
+                     long fileSizeLimit) {
+  int out[2];
+  if (pipe(out) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(null, 2);
+    close(out[0]);
+    setsid();
+    struct rlimit rl = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    std::vector<char*> argv;
+    std::string bin = ZELVORA_BIN;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  RunResult r{0, "", ""};
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) r.Out.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+const char SalesText[] =
+    "Region    Amount\r\n"
+    "North     1,234\r\n"
+    "South     (56)\r\n";
+
+const char ReportHead[] =
+    "\n"
+    "Convert print (prn) file to worksheet (wks)\n"
+    "\n";
+
+std::string Report(const std::string& typedName, const std::string& sheet) {
+  return std::string(ReportHead) + "  Loading file " + typedName + "\n\n" +
+         "  Writing Spreadsheet\n\n" + "  " + sheet + " file written\n\n";
+}
+
+TEST(BatchConvert, ReportsEachStageAndEchoesTheNameAsTyped) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/sales.prn", SalesText);
+  RunResult r = RunZelvora({"sales", "/c=1,11"}, dir);
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_TRUE(SameBytes(Report("sales", "sales.wk1"), r.Out)) << r.Out;
+  EXPECT_TRUE(FileExists(dir + "/sales.wk1"));
+}
+
+TEST(BatchConvert, FurtherArgumentsAreIgnored) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/sales.prn", SalesText);
+  ASSERT_EQ(RunZelvora({"sales.prn", "/c=11"}, dir).ExitCode, 0);
+  std::string twoArguments = ReadFileBytes(dir + "/sales.wk1");
+  RunResult r = RunZelvora({"sales.prn", "/c=11", "/c=3", "extra"}, dir);
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_TRUE(SameBytes(Report("sales.prn", "sales.wk1"), r.Out));
+  EXPECT_TRUE(SameBytes(twoArguments, ReadFileBytes(dir + "/sales.wk1")));
+}
+
+// 13-byte configuration record: colours, Form "Wks", right-aligned labels, no
+// thousands separators.
+const char WksRightNoComma[] = "0F 00 00 0F 00 0F 03 57 6B 73 00 52 4E";
+
+TEST(BatchConvert, UsesTheConfiguredSettings) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/zelvora.cnf", Hex(WksRightNoComma));
+  WriteFileBytes(dir + "/sales.prn", "Net  12\r\n");
+  RunResult r = RunZelvora({"sales", "/c=6"}, dir);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out;
+  EXPECT_TRUE(SameBytes(Report("sales", "sales.wks"), r.Out));
+  EXPECT_FALSE(FileExists(dir + "/sales.wk1"));
+  // Width 6 unwidened; the label right-aligned; 12 with format byte 0x00.
+  std::string expected =
+      Hex("00 00 02 00 04 04"
+          " 08 00 03 00 00 00 06"
+          " 0F 00 0A 00 00 00 00 00 00 22 4E 65 74 00"
+          " 0E 00 0D 00 00 01 00 00 00 00 00 00 00 00 00 28 40"
+          " 01 00 01 00 1A");
+  EXPECT_TRUE(SameBytes(expected, ReadFileBytes(dir + "/sales.wks")));
+}
+
+struct EndingCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Input;  // typed at the file-name prompt
+  int ExitCode;
+  const char* Output;  // lines the report ends with
+};
+
+TEST(BatchConvert, ExitCodeOfEveryEnding) {
+  const char* const overPrintFile =
+      "  Writing Spreadsheet\n\n\nCannot write Worksheet over the print file\n\n";
+  const EndingCase cases[] = {
+      {"written", {"sales", "/c=11"}, "", 0, "  sales.wk1 file written\n\n"},
+      {"list error",
+       {"sales", "/c=1,2x"},
+       "",
+       1,
+       "  Loading file sales\n\nError found in Command Line : 2x\n"},
+      {"column out of range", {"sales", "/c=300"}, "", 1, "Error found in Command Line : 300\n"},
+      {"not found, empty answer",
+       {"missing", "/c=5"},
+       "",
+       1,
+       "missing.prn file was not found\n\n  File Name : "},
+      {"not found, another name",
+       {"missing", "/c=11"},
+       "sales\n",
+       0,
+       "  sales.wk1 file written\n\n"},
+      {"worksheet is a directory",
+       {"folder", "/c=11"},
+       "",
+       1,
+       "  Writing Spreadsheet\n\n\nCannot create Worksheet folder.wk1\n\n"},
+      {"worksheet named as the print file", {"kept.wk1", "/c=11"}, "", 1, overPrintFile},
+      {"the print file by another name", {"linked.prn", "/c=11"}, "", 1, overPrintFile},
+      // Reading the memory of the process at address 0 fails: run-time error 100.
+      {"the print file cannot be read",
+       {"unreadable", "/c=11"},
+       "",
+       100,
+       "  Loading file unreadable\n\n"},
+  };
+  for (const EndingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/sales.prn", SalesText);
+    WriteFileBytes(dir + "/folder.prn", SalesText);
+    ASSERT_EQ(mkdir((dir + "/folder.wk1").c_str(), 0755), 0);
+    WriteFileBytes(dir + "/kept.wk1", SalesText);
+    WriteFileBytes(dir + "/linked.prn", SalesText);
+    ASSERT_EQ(link((dir + "/linked.prn").c_str(), (dir + "/linked.wk1").c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", (dir + "/unreadable.prn").c_str()), 0);
+    RunResult r = RunZelvora(c.Args, dir, c.Input);
+    EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find(c.Output), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find(" file written") != std::string::npos, c.ExitCode == 0) << r.Out;
+    EXPECT_EQ(FileExists(dir + "/sales.wk1"), c.ExitCode == 0);
+    EXPECT_EQ(ReadFileBytes(dir + "/kept.wk1"), SalesText);
+    EXPECT_EQ(ReadFileBytes(dir + "/linked.prn"), SalesText);
+  }
+}
+
+TEST(BatchConvert, OutOfMemoryEndsWithExitCodeOne) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/sales.prn", SalesText);
+  std::string name = dir + "/sales", list = "/c=5";
+  char program[] = "zelvora";
+  char* argv[] = {program, name.data(), list.data(), nullptr};
+  ResetProgram(true);
+  InitState(3, argv);
+  FailLineAllocationAt = 2;
+  EXPECT_EXIT(BatchConvert(), ::testing::ExitedWithCode(1), "");
+  EXPECT_FALSE(FileExists(dir + "/sales.wk1"));
+}
+
+TEST(BatchConvert, TooManyLinesEndsWithExitCodeOne) {
+  std::string dir = MakeTempDir();
+  std::string text;
+  for (int i = 0; i < 32768; i++) text += "x\r\n";
+  WriteFileBytes(dir + "/big.prn", text);
+  RunResult r = RunZelvora({"big", "/c=5"}, dir);
+  EXPECT_EQ(r.ExitCode, 1) << r.Out;
+  EXPECT_EQ(r.Out.find("Writing Spreadsheet"), std::string::npos) << r.Out;
+  EXPECT_FALSE(FileExists(dir + "/big.wk1"));
+}
+
+// A file-size limit stops the worksheet inside each part of the file: the
+// file left holds exactly the bytes that fitted, with no end record after.
+TEST(BatchConvert, FullDiskAnywhereInTheWorksheet) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/sales.prn", SalesText);
+  RunResult whole = RunZelvora({"sales", "/c=5,11"}, dir);
+  ASSERT_EQ(whole.ExitCode, 0);
+  std::string full = ReadFileBytes(dir + "/sales.wk1");
+  // 6 beginning, 2 x 7 widths, then the cells; 5 for the end record.
+  ASSERT_GT(full.size(), 6u + 14u + 5u);
+  struct Limit {
+    const char* Where;
+    long Bytes;
+  };
+  const Limit limits[] = {
+      {"nothing fits", 0},
+      {"in the beginning record", 3},
+      {"at the first width", 6},
+      {"in the second width", 16},
+      {"in the first cell", 22},
+      {"at a later cell", long(full.size()) - 5 - 17},
+      {"at the end record", long(full.size()) - 5},
+      {"in the end record", long(full.size()) - 2},
+  };
+  for (const Limit& l : limits) {
+    SCOPED_TRACE(l.Where);
+    unlink((dir + "/sales.wk1").c_str());
+    RunResult r = RunLimited({"sales", "/c=5,11"}, dir, l.Bytes);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(SameBytes(std::string(ReportHead) + "  Loading file sales\n\n" +
+                              "  Writing Spreadsheet\n\n" +
+                              "\nCannot write Worksheet - Disk is full\n\n",
+                          r.Out));
+    EXPECT_TRUE(SameBytes(full.substr(0, size_t(l.Bytes)), ReadFileBytes(dir + "/sales.wk1")));
+  }
+}
+
+}  // namespace
