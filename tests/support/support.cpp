@@ -1,6 +1,7 @@
 #include "support/support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,27 +66,23 @@ std::string ReadFileBytes(const std::string& path) {
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-static std::string ReadAll(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, size_t(n));
-  return s;
-}
-
 RunResult RunZelvora(const std::vector<std::string>& args, const std::string& dir,
                      const std::string& input, long fileSizeLimit) {
-  std::string inPath = dir + "/.stdin", outPath = dir + "/.stdout", errPath = dir + "/.stderr";
+  // Standard output and error go through pipes, which a file-size limit on
+  // the child does not reach.
+  std::string inPath = dir + "/.stdin";
   WriteFileBytes(inPath, input);
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) std::abort();
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
     setsid();  // no controlling terminal: /dev/tty cannot be opened
     if (fileSizeLimit >= 0) {
       struct rlimit rl = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
@@ -100,18 +97,31 @@ RunResult RunZelvora(const std::vector<std::string>& args, const std::string& di
     execv(bin.c_str(), argv.data());
     _exit(127);
   }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  RunResult r;
+  struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&r.Out, &r.Err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; i++) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, size_t(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        open--;
+      }
+    }
+  }
   int status = 0;
   waitpid(pid, &status, 0);
-  RunResult r;
   r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  int fo = open(outPath.c_str(), O_RDONLY), fe = open(errPath.c_str(), O_RDONLY);
-  r.Out = ReadAll(fo);
-  r.Err = ReadAll(fe);
-  close(fo);
-  close(fe);
   unlink(inPath.c_str());
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
   return r;
 }
 
