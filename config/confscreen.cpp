@@ -1,9 +1,289 @@
-// Placeholder until the configuration screen lands.
+// The configuration screen. Every change goes into the Settings the moment
+// Enter is pressed; every way out saves them.
 #include "config/confscreen.h"
 
-void ConfCommand() {}
-void Configure(const volatile uint8_t (&)[DrivePathSize], Settings&) {}
-void DrawConfigScreen(const Settings&) {}
-void EditSettings(Settings&) {}
-void HighlightItem(const Settings&, int, int) {}
-void ActivateItem(Settings&, int, bool&) {}
+#include <string_view>
+
+#include "app/state.h"
+#include "console/screen.h"
+#include "editor/menu.h"
+#include "editor/view.h"
+#include "load/lines.h"
+
+constexpr uint8_t ScanHome = 71;
+constexpr uint8_t ScanUp = 72;
+constexpr uint8_t ScanLeft = 75;
+constexpr uint8_t ScanRight = 77;
+constexpr uint8_t ScanEnd = 79;
+constexpr uint8_t ScanDown = 80;
+
+constexpr uint8_t KeyEnter = 13;
+constexpr uint8_t KeyEsc = 27;
+
+// The labels coincide with the window's text, so drawing one over its
+// position changes only its colours.
+const ConfigItem ConfigItems[ConfigItemCount + 1] = {
+    // Label, Col, Row, Action, Pair, Up, Down, Left, Right
+    {"", 0, 0, LeaveScreen, PairNone, 0, 0, 0, 0},  // not an item
+    {"F", 15, 4, StepForeground, PairStandard, 1, 3, 1, 2},
+    {"B", 21, 4, StepBackground, PairStandard, 2, 4, 1, 2},
+    {"F", 15, 6, StepForeground, PairBorder, 1, 5, 3, 4},
+    {"B", 21, 6, StepBackground, PairBorder, 2, 6, 3, 4},
+    {"F", 15, 8, StepForeground, PairMessage, 3, 7, 5, 6},
+    {"B", 21, 8, StepBackground, PairMessage, 4, 8, 5, 6},
+    {"Wks", 14, 10, ChooseForm, PairNone, 5, 9, 7, 8},
+    {"Wk1", 20, 10, ChooseForm, PairNone, 6, 11, 7, 8},
+    {"L", 15, 12, ChooseAlign, PairNone, 7, 12, 9, 10},
+    {"C", 18, 12, ChooseAlign, PairNone, 7, 12, 9, 11},
+    {"R", 21, 12, ChooseAlign, PairNone, 8, 13, 10, 11},
+    {"Y", 15, 14, ChooseComma, PairNone, 9, 14, 12, 13},
+    {"N", 21, 14, ChooseComma, PairNone, 11, 14, 12, 13},
+    {"Save", 14, 16, LeaveScreen, PairNone, 12, 14, 14, 14},
+};
+
+// The sample word of each pair, drawn in that pair at column 3 of its row.
+struct SampleWord {
+  const char* Word;
+  uint8_t Row;
+};
+static const SampleWord SampleWords[] = {{"Standard", 4}, {"Border", 6}, {"Message", 8}};
+constexpr int SampleCol = 3;
+
+// What stands between a row's lead and tail texts.
+enum ConfigInsert : uint8_t {
+  InsertNothing,
+  InsertStandardWord,
+  InsertBorderWord,
+  InsertMessageWord,
+  InsertForm,
+  InsertAlign,
+  InsertComma,
+};
+
+struct ConfigTextRow {
+  const char* Lead;
+  ConfigInsert Insert;
+  const char* Tail;
+};
+
+// Window rows 1 to 16, by number; row 17 stays blank.
+static const ConfigTextRow ConfigText[] = {
+    {"", InsertNothing, ""},                    // 1
+    {"     Configuration", InsertNothing, ""},  // 2
+    {"", InsertNothing, ""},                    // 3
+    {"  ", InsertStandardWord, "    F     B"},  // 4
+    {"", InsertNothing, ""},                    // 5
+    {"  ", InsertBorderWord, "      F     B"},  // 6
+    {"", InsertNothing, ""},                    // 7
+    {"  ", InsertMessageWord, "     F     B"},  // 8
+    {"", InsertNothing, ""},                    // 9
+    {"  Form ", InsertForm, "   Wks   Wk1"},    // 10
+    {"", InsertNothing, ""},                    // 11
+    {"  Text  ", InsertAlign, "     L  C  R"},  // 12
+    {"", InsertNothing, ""},                    // 13
+    {"  Comma ", InsertComma, "     Y     N"},  // 14
+    {"", InsertNothing, ""},                    // 15
+    {"             Save", InsertNothing, ""},   // 16
+};
+constexpr int ConfigTextRows = int(sizeof ConfigText / sizeof ConfigText[0]);
+
+// Where the current Form, TextAlign and Comma are shown.
+constexpr int FormCol = 8, FormRow = 10;
+constexpr int AlignCol = 9, AlignRow = 12;
+constexpr int CommaCol = 9, CommaRow = 14;
+
+// The message box for a configuration file that could not be created, in
+// screen coordinates, like the other message boxes over the editor.
+constexpr int BoxLeft = 15, BoxTop = 4, BoxRight = 65, BoxBottom = 8;
+static const char SaveFailedText[] = "    Cannot save configuration - ";
+static const char PressEnterText[] = "        Press <Enter> key to continue";
+
+static ColorPair& PairOf(Settings& settings, ConfigPair pair) {
+  if (pair == PairBorder) return settings.Border;
+  if (pair == PairMessage) return settings.Message;
+  return settings.Standard;
+}
+
+static const ColorPair& PairOf(const Settings& settings, ConfigPair pair) {
+  if (pair == PairBorder) return settings.Border;
+  if (pair == PairMessage) return settings.Message;
+  return settings.Standard;
+}
+
+static void WriteSample(const Settings& settings, ConfigPair pair) {
+  SetColors(PairOf(settings, pair));
+  WriteText(SampleWords[pair].Word);
+}
+
+void DrawConfigScreen(const Settings& settings) {
+  SetColors(settings.Message);
+  SetWindow(ConfLeft, ConfTop, ConfRight, ConfBottom);
+  ClearWindow();
+  for (int row = 1; row <= ConfigTextRows; row++) {
+    const ConfigTextRow& text = ConfigText[row - 1];
+    WriteText(text.Lead);
+    switch (text.Insert) {
+      case InsertStandardWord:
+        WriteSample(settings, PairStandard);
+        break;
+      case InsertBorderWord:
+        WriteSample(settings, PairBorder);
+        break;
+      case InsertMessageWord:
+        WriteSample(settings, PairMessage);
+        break;
+      case InsertForm:
+        WriteText(View(settings.Form));
+        break;
+      case InsertAlign:
+        WriteChar(uint8_t(settings.TextAlign));
+        break;
+      case InsertComma:
+        WriteChar(uint8_t(settings.Comma));
+        break;
+      case InsertNothing:
+        break;
+    }
+    SetColors(settings.Message);
+    WriteText(text.Tail);
+    // The last row has no line end, so the window never scrolls.
+    if (row < ConfigTextRows) EndLine();
+  }
+}
+
+static void WriteItemLabel(int item) {
+  MoveCursor(ConfigItems[item].Col, ConfigItems[item].Row);
+  WriteText(ConfigItems[item].Label);
+}
+
+void HighlightItem(const Settings& settings, int current, int previous) {
+  if (previous > 0) {
+    SetColors(settings.Message);
+    WriteItemLabel(previous);
+  }
+  SetReverseColors(settings.Message);
+  WriteItemLabel(current);
+}
+
+void ActivateItem(Settings& settings, int item, bool& done) {
+  const ConfigItem& it = ConfigItems[item];
+  switch (it.Action) {
+    case StepForeground:
+    case StepBackground: {
+      ColorPair& pair = PairOf(settings, it.Pair);
+      if (it.Action == StepForeground) {
+        pair.Fg = pair.Fg < 15 ? uint8_t(pair.Fg + 1) : 0;
+      } else {
+        pair.Bg = pair.Bg < 7 ? uint8_t(pair.Bg + 1) : 0;
+      }
+      MoveCursor(SampleCol, SampleWords[it.Pair].Row);
+      WriteSample(settings, it.Pair);
+      break;
+    }
+    case ChooseForm:
+      Assign(settings.Form, it.Label);
+      SetColors(settings.Message);
+      MoveCursor(FormCol, FormRow);
+      WriteText(View(settings.Form));
+      break;
+    case ChooseAlign:
+      settings.TextAlign = it.Label[0];
+      SetColors(settings.Message);
+      MoveCursor(AlignCol, AlignRow);
+      WriteChar(uint8_t(settings.TextAlign));
+      break;
+    case ChooseComma:
+      settings.Comma = it.Label[0];
+      SetColors(settings.Message);
+      MoveCursor(CommaCol, CommaRow);
+      WriteChar(uint8_t(settings.Comma));
+      break;
+    case LeaveScreen:
+      done = true;
+      break;
+  }
+}
+
+void EditSettings(Settings& settings) {
+  int current = 1;
+  int previous = 0;
+  HighlightItem(settings, current, previous);
+  bool done = false;
+  while (!done) {
+    uint8_t key = ReadKey();
+    if (key == 0) {
+      const ConfigItem& it = ConfigItems[current];
+      int next;
+      switch (ReadKey()) {
+        case ScanUp:
+          next = it.Up;
+          break;
+        case ScanDown:
+          next = it.Down;
+          break;
+        case ScanLeft:
+          next = it.Left;
+          break;
+        case ScanRight:
+          next = it.Right;
+          break;
+        case ScanHome:
+          next = 1;
+          break;
+        case ScanEnd:
+          next = ConfigSaveItem;
+          break;
+        default:
+          continue;
+      }
+      previous = current;
+      current = next;
+      HighlightItem(settings, current, previous);
+    } else if (key == KeyEnter) {
+      ActivateItem(settings, current, done);
+    } else if (key == KeyEsc) {
+      done = true;
+    }
+  }
+  SetColors(settings.Standard);
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  ClearWindow();
+}
+
+// The Settings stay changed in memory; only the file is missing.
+static void ReportSaveFailed(const Settings& settings, const ShortString<80>& name) {
+  SetWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
+  SetColors(settings.Message);
+  ClearWindow();
+  // The name is cut so that the line never wraps into the next one.
+  constexpr int width = BoxRight - BoxLeft + 1;
+  constexpr int room = width - int(sizeof SaveFailedText - 1) - 1;
+  std::string_view shown = View(name).substr(0, room);
+  EndLine();
+  WriteText(SaveFailedText);
+  WriteText(shown);
+  EndLine();
+  EndLine();
+  WriteText(PressEnterText);
+  // What is typed is ignored; keeping it short keeps its echo on this row.
+  char typed[width - int(sizeof PressEnterText - 1) - 1];
+  ReadTypedLine(typed, int(sizeof typed));
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetColors(settings.Standard);
+}
+
+void Configure(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings) {
+  DrawConfigScreen(settings);
+  EditSettings(settings);
+  ShortString<80> failedName;
+  if (!SaveSettings(settings, drivePath, failedName)) ReportSaveFailed(settings, failedName);
+}
+
+void ConfCommand() {
+  HighlightMenu(MenuConf, MenuNone);
+  Configure(DrivePath, Config);
+  DrawFrame();
+  RedrawView(TopLine);
+  HighlightMenu(MenuNone, MenuConf);
+  MoveCursor(CursorCol + 3, CursorRow);
+}

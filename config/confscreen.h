@@ -1,9 +1,44 @@
-// The configuration screen.
+// The configuration screen: a window below the menu entry "Conf" in which the
+// colours, the worksheet form, the label alignment and the comma option are
+// changed in place and then saved.
 #pragma once
 
 #include <cstdint>
 
 #include "config/settings.h"
+
+// What Enter does on an item.
+enum ConfigAction : uint8_t {
+  StepForeground,  // 0..15, then 0
+  StepBackground,  // 0..7, then 0
+  ChooseForm,      // Form becomes the item's label
+  ChooseAlign,     // TextAlign becomes the label's character
+  ChooseComma,     // Comma becomes the label's character
+  LeaveScreen,
+};
+
+// Which colour pair a colour item steps.
+enum ConfigPair : uint8_t { PairStandard, PairBorder, PairMessage, PairNone };
+
+struct ConfigItem {
+  const char* Label;
+  uint8_t Col, Row;  // first character of the label, inside the window
+  ConfigAction Action;
+  ConfigPair Pair;
+  uint8_t Up, Down, Left, Right;  // the item each arrow key moves to
+};
+
+constexpr int ConfigItemCount = 14;
+constexpr int ConfigSaveItem = 14;
+
+// Items 1..14; entry 0 is unused so that an item's number is its index.
+extern const ConfigItem ConfigItems[ConfigItemCount + 1];
+
+// The window, in screen coordinates: 24 columns by 17 rows.
+constexpr int ConfLeft = 15;
+constexpr int ConfTop = 2;
+constexpr int ConfRight = 38;
+constexpr int ConfBottom = 18;
 
 void ConfCommand();
 void Configure(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings);

@@ -1,6 +1,159 @@
-// Placeholder until the menu lands.
+// The menu bar: a highlight moved along the five labels of row 1, and the
+// Help window that lists the keys.
 #include "editor/menu.h"
 
-void HighlightMenu(int, int) {}
-void MenuLoop(bool&) {}
-void ShowHelp() {}
+#include <cstdint>
+#include <string_view>
+
+#include "app/state.h"
+#include "config/confscreen.h"
+#include "config/settings.h"
+#include "console/screen.h"
+#include "editor/view.h"
+#include "load/loader.h"
+#include "sheet/convert.h"
+
+// Scan codes of the extended keys the menu reads.
+constexpr uint8_t ScanHome = 71;
+constexpr uint8_t ScanLeft = 75;
+constexpr uint8_t ScanRight = 77;
+constexpr uint8_t ScanEnd = 79;
+
+constexpr uint8_t KeyEnter = 13;
+constexpr uint8_t KeyEsc = 27;
+
+// The Help window, in screen coordinates: 50 columns by 17 rows.
+constexpr int HelpLeft = 22;
+constexpr int HelpTop = 2;
+constexpr int HelpRight = 71;
+constexpr int HelpBottom = 18;
+
+// Window rows 1 to 15, each followed by a line end.
+static const char* const HelpLines[] = {
+    "",
+    " Commands",
+    "",
+    "   Enter  - Insert/Delete Field Border",
+    "   /      - Select Menu",
+    "   esc    - Leave Menu",
+    "",
+    " Menu",
+    "",
+    "   Load   - Load File",
+    "   Go     - Convert File to SpreadSheet",
+    "   Conf   - Configure (Change colors & format)",
+    "   Help   - Display Commands",
+    "   Quit   - Quit the program",
+    "",
+};
+// Window row 16, without a line end; row 17 stays blank.
+static const char HelpPrompt[] = "  Press any key to continue    ";
+
+static void WriteMenuLabel(int item) {
+  MoveCursor(MenuItemColumn(item), 1);
+  WriteText(std::string_view(MenuItems[item].Label, MenuHighlightWidth));
+}
+
+void HighlightMenu(int selected, int previous) {
+  if (previous > MenuNone) {
+    SetColors(Config.Standard);
+    WriteMenuLabel(previous);
+  }
+  if (selected > MenuNone) {
+    SetReverseColors(Config.Standard);
+    WriteMenuLabel(selected);
+  }
+}
+
+// The item whose letter ch is, in either case; MenuNone for any other character.
+static int ItemOfLetter(uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') ch = uint8_t(ch - 'a' + 'A');
+  for (int item = MenuLoad; item <= MenuQuit; item++)
+    if (MenuItems[item].Letter == char(ch)) return item;
+  return MenuNone;
+}
+
+static void RunMenuItem(int item, bool& quit) {
+  switch (item) {
+    case MenuLoad:
+      LoadCommand();
+      break;
+    case MenuGo:
+      ConvertRun();
+      break;
+    case MenuConf:
+      ConfCommand();
+      break;
+    case MenuHelp:
+      ShowHelp();
+      break;
+    case MenuQuit:
+      quit = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void MenuLoop(bool& quit) {
+  MoveCursor(1, 1);
+  int selected = MenuLoad;
+  int previous = MenuNone;
+  HighlightMenu(selected, previous);
+  bool done = false;
+  while (!done) {
+    previous = selected;
+    uint8_t key = ReadKey();
+    if (key == 0) {
+      switch (ReadKey()) {
+        case ScanLeft:
+          selected = selected == MenuLoad ? MenuQuit : selected - 1;
+          HighlightMenu(selected, previous);
+          break;
+        case ScanRight:
+          selected = selected == MenuQuit ? MenuLoad : selected + 1;
+          HighlightMenu(selected, previous);
+          break;
+        case ScanHome:
+          selected = MenuLoad;
+          HighlightMenu(selected, previous);
+          break;
+        case ScanEnd:
+          selected = MenuQuit;
+          HighlightMenu(selected, previous);
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (key == KeyEnter) {
+      done = true;
+    } else if (key == KeyEsc) {
+      selected = MenuNone;
+      done = true;
+    } else if (int item = ItemOfLetter(key); item != MenuNone) {
+      // The letter's item runs at once; the highlight stays where it was.
+      selected = item;
+      done = true;
+    }
+  }
+  HighlightMenu(MenuNone, previous);
+  RunMenuItem(selected, quit);
+  MoveCursor(CursorCol + 3, CursorRow);
+}
+
+void ShowHelp() {
+  HighlightMenu(MenuHelp, MenuNone);
+  SetWindow(HelpLeft, HelpTop, HelpRight, HelpBottom);
+  SetColors(Config.Message);
+  ClearWindow();
+  for (const char* line : HelpLines) {
+    WriteText(line);
+    EndLine();
+  }
+  WriteText(HelpPrompt);
+  // An extended key is swallowed whole, so its scan code never reaches the editor.
+  if (ReadKey() == 0) ReadKey();
+  RestoreScreen();
+}
