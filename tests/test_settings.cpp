@@ -124,11 +124,11 @@ TEST_F(SettingsTest, ColoursFollowTheConsoleRule) {
     bool Reverse;
     uint16_t Attr;  // foreground | background << 4 | blink
   } cases[] = {
-      {{15, 0}, false, 0x0F},
-      {{0, 15}, false, 0x70},         // a background of 15 shows as 7
-      {{20, 12}, false, 0x80 | 0x44}, // 20: colour 4 blinking; 12: colour 4
-      {{0, 15}, true, 0x0F | 0x00},   // reversed: foreground 15, background 0
-      {{15, 0}, true, 0x70},          // reversed Standard: black on light grey
+      {{15, 0}, false, 0x0F},          // bright white on black
+      {{0, 15}, false, 0x70},          // a background of 15 shows as 7
+      {{20, 12}, false, 0x80 | 0x44},  // 20: colour 4 blinking; 12: colour 4
+      {{0, 15}, true, 0x0F | 0x00},    // reversed: foreground 15, background 0
+      {{15, 0}, true, 0x70},           // reversed Standard: black on light grey
   };
   for (const Case& c : cases) {
     MoveCursor(1, 1);
