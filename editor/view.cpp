@@ -1,7 +1,134 @@
-// Placeholder until the editor screen lands.
+// The editor screen: frame, view, ruler, border marks and command preview.
 #include "editor/view.h"
 
-void DrawFrame() {}
-void RedrawView(LineRec*) {}
-void DrawPreview() {}
-void RestoreScreen() {}
+#include <cstring>
+#include <string_view>
+
+#include "app/state.h"
+#include "config/settings.h"
+#include "console/screen.h"
+#include "editor/menu.h"
+
+static const char TitleText[] = "  --- Zelvora ---";
+static const char PreviewCommand[] = "zelvora ";
+static const char PreviewColumns[] = " /c=1";
+
+// The preview stops listing columns once its budget reaches this; the budget
+// starts at PreviewBudgetStart whatever the length of the file name.
+constexpr int PreviewBudgetStart = 22;
+constexpr int PreviewBudgetLimit = 70;
+
+// The three margin columns of a line number. A number of 1000 or more shows
+// its last three digits with leading zeros (1005 as "005"), so the margin
+// never grows and line 5 and line 1005 still look different.
+static void WriteLineNumber(int lineNo) {
+  char digits[MarginWidth];
+  if (lineNo >= 1000) {
+    lineNo %= 1000;
+    for (int i = MarginWidth - 1; i >= 0; i--, lineNo /= 10) digits[i] = char('0' + lineNo % 10);
+  } else {
+    for (int i = MarginWidth - 1; i >= 0; i--, lineNo /= 10)
+      digits[i] = (lineNo > 0 || i == MarginWidth - 1) ? char('0' + lineNo % 10) : ' ';
+  }
+  WriteText(std::string_view(digits, MarginWidth));
+}
+
+void DrawFrame() {
+  SetColors(Config.Standard);
+  ClearWindow();
+  MoveCursor(1, 1);
+  for (int item = MenuLoad; item <= MenuQuit; item++)
+    WriteText(std::string_view(MenuItems[item].Label, MenuLabelWidth));
+  WriteText(TitleText);
+  EndLine();
+  SetColors(Config.Border);
+  char blanks[ScreenCols];
+  std::memset(blanks, ' ', sizeof blanks);
+  WriteText(std::string_view(blanks, sizeof blanks));
+  for (int row = ViewTopRow; row < ViewTopRow + ViewHeight; row++) {
+    MoveCursor(1, row);
+    WriteNumber(row - ViewTopRow + 1, MarginWidth);
+  }
+  SetColors(Config.Standard);
+}
+
+// The ruler row: the margin's three blanks, then the BorderRow character of
+// every text column in view (a blank past position 255).
+static void DrawRuler(char (&ruler)[ViewWidth]) {
+  for (int v = 1; v <= ViewWidth; v++) {
+    int col = ScrollOffset + v;
+    ruler[v - 1] = col <= BorderCount ? BorderRow.At[col] : ' ';
+  }
+  SetColors(Config.Border);
+  MoveCursor(1, RulerRow);
+  WriteText("   ");
+  WriteText(std::string_view(ruler, ViewWidth));
+}
+
+void RedrawView(LineRec* top) {
+  LineRec* line = top;
+  for (int row = ViewTopRow; row < ViewTopRow + ViewHeight; row++) {
+    MoveCursor(1, row);
+    SetColors(Config.Border);
+    if (line) {
+      WriteLineNumber(line->LineNo);
+    } else {
+      WriteText("   ");
+    }
+    SetColors(Config.Standard);
+    int shown = 0;
+    if (line && line->Text.Len > ScrollOffset) {
+      shown = line->Text.Len - ScrollOffset;
+      if (shown > ViewWidth) shown = ViewWidth;
+      WriteText(std::string_view(line->Text.Chars + ScrollOffset, size_t(shown)));
+    }
+    // A full row leaves the cursor wrapped onto the next row; clearing there
+    // would blank the start of that row.
+    if (shown < ViewWidth) ClearToEndOfRow();
+    if (line) line = line->Next;
+  }
+  char ruler[ViewWidth];
+  DrawRuler(ruler);
+  SetColors(Config.Standard);
+  for (int v = 1; v <= ViewWidth; v++) {
+    if (ruler[v - 1] == ' ') continue;
+    for (int row = ViewTopRow; row < ViewTopRow + ViewHeight; row++) {
+      MoveCursor(ViewLeftCol + v - 1, row);
+      WriteChar(uint8_t(ruler[v - 1]));
+    }
+  }
+  DrawPreview();
+  MoveCursor(CursorCol + MarginWidth, CursorRow);
+}
+
+// What one listed column adds to the budget. For 10 and 100 this is one less
+// than the characters written (",10" and ",100").
+static int PreviewCost(int col) {
+  if (col <= 10) return 2;
+  if (col <= 100) return 3;
+  return 4;
+}
+
+void DrawPreview() {
+  MoveCursor(ViewLeftCol, PreviewRow);
+  ClearToEndOfRow();
+  WriteText(PreviewCommand);
+  WriteText(View(FileName));
+  WriteText(PreviewColumns);
+  int budget = PreviewBudgetStart;
+  for (int col = 2; col <= BorderCount - 1; col++) {
+    if (!IsBorder(BorderRow, col)) continue;
+    budget += PreviewCost(col);
+    if (budget >= PreviewBudgetLimit) break;
+    WriteChar(',');
+    WriteNumber(col);
+  }
+}
+
+void RestoreScreen() {
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetColors(Config.Standard);
+  ClearWindow();
+  DrawFrame();
+  RedrawView(TopLine);
+}

@@ -7,11 +7,21 @@
 constexpr int ViewWidth = 77;   // screen columns 4..80
 constexpr int ViewHeight = 21;  // screen rows 3..23
 constexpr int ViewTopRow = 3;
+constexpr int ViewLeftCol = 4;  // screen column of view column 1
+constexpr int MarginWidth = 3;
 constexpr int RulerRow = 2;
 constexpr int PreviewRow = 24;
 constexpr int StatusRow = 25;
+constexpr int StatusCol = 5;  // progress messages begin here
 
+// Menu bar, title, the blank ruler row and the margin numbers 1 to 21, on a
+// cleared screen. Leaves the Standard pair set.
 void DrawFrame();
+// Rows 2 to 23 in full and row 24 from column 4, from the line top on (none
+// for an empty list); the cursor is left on the ruler under CursorCol.
 void RedrawView(LineRec* top);
+// The batch command line that would make the same conversion, on row 24 from
+// column 4, in the colours already set.
 void DrawPreview();
+// The whole editor screen drawn afresh, as after a window that covered it.
 void RestoreScreen();

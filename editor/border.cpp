@@ -1,0 +1,37 @@
+// Marking and unmarking a field border at the cursor's text column.
+#include <cstdint>
+
+#include "app/state.h"
+#include "config/settings.h"
+#include "console/screen.h"
+#include "editor/keyloop.h"
+#include "editor/view.h"
+#include "load/lines.h"
+
+constexpr uint8_t EditorMark = 179;  // a single vertical line in the PC character set
+
+void ToggleBorder() {
+  int col = ScrollOffset + CursorCol;
+  // Past the last BorderRow position there is nothing to mark.
+  if (col > BorderCount) return;
+  char& position = BorderRow.At[col];
+  position = position == ' ' ? char(EditorMark) : ' ';
+
+  // The text column: the mark on every row, or each line's own character.
+  int screenCol = CursorCol + MarginWidth;
+  SetColors(Config.Standard);
+  LineRec* line = TopLine;
+  for (int row = ViewTopRow; row < ViewTopRow + ViewHeight; row++) {
+    char shown = position;
+    if (shown == ' ' && line && line->Text.Len >= col) shown = line->Text.Chars[col - 1];
+    MoveCursor(screenCol, row);
+    WriteChar(uint8_t(shown));
+    if (line) line = line->Next;
+  }
+  DrawPreview();
+
+  SetColors(Config.Border);
+  MoveCursor(screenCol, CursorRow);
+  WriteChar(uint8_t(position));
+  MoveCursor(screenCol, CursorRow);
+}

@@ -1,0 +1,511 @@
+// The print-file loader: the byte rules, the default extension, the prompt
+// loop, the progress text, the Load command and the out-of-memory and
+// too-many-lines reports in both modes.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "config/settings.h"
+#include "console/files.h"
+#include "console/screen.h"
+#include "editor/view.h"
+#include "load/lines.h"
+#include "load/loader.h"
+#include "support/support.h"
+
+namespace {
+
+const ColorPair TestStandard = {7, 1};
+const ColorPair TestBorder = {0, 3};
+const ColorPair TestMessage = {14, 4};
+
+uint16_t AttrOf(const ColorPair& p) {
+  return uint16_t((p.Fg & 0x0F) | ((p.Bg & 0x07) << 4));
+}
+
+std::string Blanks(int n) {
+  return std::string(size_t(n), ' ');
+}
+
+// Every test runs in a fresh directory of its own, so that names are short
+// and relative, as a user types them.
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgram();
+    UseTestColours();
+    // Not MakeTempDir: a death test's child ends through exit(), and the exit
+    // handlers of the support code would remove the directories made there.
+    char tmpl[] = "/tmp/zelvora-loader-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    Dir = tmpl;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    OldDir = cwd;
+    ASSERT_EQ(chdir(Dir.c_str()), 0);
+  }
+  void TearDown() override {
+    CloseTextFile(PrintFile);
+    if (FirstLine) FreeLines();
+    EXPECT_EQ(chdir(OldDir.c_str()), 0);
+    EXPECT_EQ(system(("rm -rf '" + Dir + "'").c_str()), 0);
+  }
+
+  static void UseTestColours() {
+    Config.Standard = TestStandard;
+    Config.Border = TestBorder;
+    Config.Message = TestMessage;
+  }
+  void Batch() {
+    ResetProgram(true);
+    UseTestColours();
+  }
+  // The loader as the batch driver runs it.
+  void OpenAndRead(const std::string& name) {
+    Assign(FileName, name);
+    OpenPrintFile();
+    ReadPrintFile();
+    CloseTextFile(PrintFile);
+  }
+
+  std::string Dir, OldDir;
+};
+
+std::vector<std::string> Texts() {
+  std::vector<std::string> texts;
+  for (LineRec* line = FirstLine; line; line = line->Next) texts.emplace_back(View(line->Text));
+  return texts;
+}
+
+std::string Cols(int row, int from, int to) {
+  return RowText(row).substr(size_t(from - 1), size_t(to - from + 1));
+}
+
+// For a death test of batch mode: the plain output goes to standard error,
+// where the test can read it.
+void PlainOutputToStderr() {
+  CapturePlainOutput(false);
+  dup2(2, 1);
+}
+
+// For a death test of an ending in the editor: at exit, standard error tells
+// whether the whole screen was blank and in which attribute.
+void ReportScreenAtExit() {
+  std::atexit([] {
+    uint16_t attr = CellAt(1, 1).Attr;
+    bool blank = true;
+    for (int r = 1; r <= ScreenRows; r++)
+      for (int c = 1; c <= ScreenCols; c++)
+        if (CellAt(c, r).Ch != ' ' || CellAt(c, r).Attr != attr) blank = false;
+    std::fprintf(stderr, blank ? "screen blank in %u\n" : "screen not blank\n", unsigned(attr));
+  });
+}
+
+std::string RegexEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (std::string(".[]{}()\\*+?^$|").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The line of ScreenDump for a text row.
+std::string DumpRow(int row, const std::string& text) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%2d|", row);
+  return RegexEscape(number + text + "|");
+}
+
+/* ------------------------------------------------------------ byte rules -- */
+
+struct ByteCase {
+  const char* Name;
+  std::string Bytes;
+  std::vector<std::string> Lines;
+  int Longest;
+};
+
+void PrintTo(const ByteCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+const ByteCase ByteCases[] = {
+    {"EmptyFileIsOneEmptyLine", "", {""}, 0},
+    {"CrLfLines", "one\r\ntwo\r\nthree\r\n", {"one", "two", "three"}, 5},
+    {"CtrlZEndsTheFile", "one\r\ntwo\r\n\x1Athree\r\n", {"one", "two"}, 3},
+    {"CtrlZInsideALine",
+     "ab\x1A"
+     "cd\r\n",
+     {"ab"},
+     2},
+    {"OnlyCtrlZ", "\x1A", {""}, 0},
+    {"CrAlone", "a\rb\r", {"a", "b"}, 1},
+    {"LfAlone", "a\nbc\n", {"a", "bc"}, 2},
+    {"LfThenCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}, 1},
+    {"CrCrLf", "a\r\r\nb", {"a", "", "b"}, 1},
+    {"LastLineWithoutLineEnd", "a\r\nlast", {"a", "last"}, 4},
+    {"LoneLineEnd", "\r\n", {""}, 0},
+    {"BlankLines", "\r\n\r\n\r\n", {"", "", ""}, 0},
+    {"TabsAndOtherBytesKept",
+     std::string("a\tb\0\xFF\x1B", 6),
+     {std::string("a\tb\0\xFF\x1B", 6)},
+     6},
+    {"LongLineCutAt255",
+     std::string(254, 'x') + "yz" + std::string(44, 'w') + "\r\nnext",
+     {std::string(254, 'x') + "y", "next"},
+     255},
+    {"CutLineStillEndsAtItsLineFeed",
+     std::string(300, 'x') + "\nnext\n",
+     {std::string(255, 'x'), "next"},
+     255},
+};
+
+class ByteRuleTest : public LoaderTest, public ::testing::WithParamInterface<ByteCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, ByteRuleTest, ::testing::ValuesIn(ByteCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(ByteRuleTest, FileGivesItsLines) {
+  Batch();
+  WriteFileBytes("f.prn", GetParam().Bytes);
+  BorderRow.At[10] = '|';
+  OpenAndRead("f.prn");
+  EXPECT_EQ(Texts(), GetParam().Lines);
+  EXPECT_EQ(LongestLine, GetParam().Longest);
+  EXPECT_EQ(LineListFault(), nullptr);
+  EXPECT_FALSE(IsBorder(BorderRow, 10));
+  EXPECT_FALSE(OutOfMemory);
+  EXPECT_EQ(PlainOutput(), "");
+}
+
+/* ----------------------------------------------------- names and prompts -- */
+
+struct NameCase {
+  const char* Name;
+  std::string Typed;
+  std::string Opened;  // the file that must open; FileName afterwards
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+const std::string LongName(58, 'n');
+
+const NameCase NameCases[] = {
+    {"NoFullStopGetsPrn", "report", "report.prn"},
+    {"OtherExtensionKept", "report.txt", "report.txt"},
+    {"TrailingFullStopKept", "report.", "report."},
+    {"FullStopInTheDirectoryCounts", "data.d/report", "data.d/report"},
+    {"ExtensionCutAt60", LongName, LongName + ".p"},
+};
+
+class NameTest : public LoaderTest, public ::testing::WithParamInterface<NameCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Names, NameTest, ::testing::ValuesIn(NameCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(NameTest, OpensTheNamedFile) {
+  ASSERT_EQ(system("mkdir data.d"), 0);
+  const char* others[] = {"report.prn", "report.txt", "report.", "data.d/report",
+                          "data.d/report.prn"};
+  for (const char* name : others) WriteFileBytes(name, name);
+  WriteFileBytes(LongName + ".p", "long");
+  Batch();
+  OpenAndRead(GetParam().Typed);
+  EXPECT_EQ(View(FileName), GetParam().Opened);
+  std::string content = GetParam().Opened == LongName + ".p" ? "long" : GetParam().Opened;
+  EXPECT_EQ(Texts(), std::vector<std::string>{content});
+}
+
+TEST_F(LoaderTest, DirectoryDoesNotOpen) {
+  ASSERT_EQ(system("mkdir dir.prn"), 0);
+  WriteFileBytes("good.prn", "good");
+  Batch();
+  ScriptPlainInput("good\n");
+  OpenAndRead("dir.prn");
+  EXPECT_EQ(View(FileName), "good.prn");
+}
+
+TEST_F(LoaderTest, PromptLoopsInItsBoxUntilAFileOpens) {
+  WriteFileBytes("good.prn", "good");
+  DrawFrame();
+  ScriptKeys("nope\rgood\r");
+  Assign(FileName, "report");
+  OpenPrintFile();
+  EXPECT_EQ(View(FileName), "good.prn");
+  EXPECT_FALSE(KeysLeft());
+  // The box stays until the view is redrawn: the last prompt is on screen.
+  EXPECT_EQ(Cols(2, 1, 60), Blanks(59) + " ");
+  EXPECT_EQ(Cols(3, 1, 59), "nope.prn file was not found" + Blanks(32));
+  EXPECT_EQ(Cols(4, 1, 59), Blanks(59));
+  EXPECT_EQ(Cols(5, 1, 59), "  File Name : good" + Blanks(41));
+  EXPECT_EQ(Cols(6, 1, 59), Blanks(59));
+  for (int row = 2; row <= 6; row++) {
+    EXPECT_EQ(CellAt(1, row).Attr, AttrOf(TestMessage)) << row;
+    EXPECT_EQ(CellAt(59, row).Attr, AttrOf(TestMessage)) << row;
+    EXPECT_NE(CellAt(60, row).Attr, AttrOf(TestMessage)) << row;
+  }
+  EXPECT_EQ(Cols(7, 1, 3), "  5");  // the frame below the box is untouched
+  EXPECT_EQ(Screen.WinLeft, 1);
+  EXPECT_EQ(Screen.WinRight, 80);
+  EXPECT_EQ(Screen.WinTop, 1);
+  EXPECT_EQ(Screen.WinBottom, 25);
+  EXPECT_EQ(Screen.Attr, AttrOf(TestStandard));
+}
+
+TEST_F(LoaderTest, NotFoundMessageKeepsItsFirst40Characters) {
+  WriteFileBytes("good.prn", "good");
+  ScriptKeys("good\r");
+  std::string name(30, 'q');
+  Assign(FileName, name);
+  OpenPrintFile();
+  EXPECT_EQ(Cols(3, 1, 41), (name + ".prn file was not found").substr(0, 40) + " ");
+}
+
+TEST_F(LoaderTest, BatchPromptIsPlainLines) {
+  WriteFileBytes("good.prn", "good");
+  Batch();
+  ScriptPlainInput("nope\ngood\n");
+  OpenAndRead("report");
+  EXPECT_EQ(PlainOutput(),
+            "\nreport.prn file was not found\n\n  File Name : "
+            "\nnope.prn file was not found\n\n  File Name : ");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"good"});
+}
+
+TEST_F(LoaderTest, PromptKeepsTheFirst60TypedCharacters) {
+  std::string typed(70, 'a');
+  ScriptKeys(typed + "\r");
+  ShortString<60> answer = AskFileName("");
+  EXPECT_EQ(View(answer), typed.substr(0, 60));
+}
+
+using LoaderDeathTest = LoaderTest;
+
+TEST_F(LoaderDeathTest, EmptyAnswerEndsTheEditorOnAClearedScreen) {
+  DrawFrame();
+  EXPECT_EXIT(
+      {
+        ReportScreenAtExit();
+        ScriptKeys("\r");
+        AskFileName("");
+      },
+      ::testing::ExitedWithCode(0), "screen blank in 23\n");
+}
+
+TEST_F(LoaderDeathTest, EmptyAnswerToLoadWithAFileLoadedEndsTheProgram) {
+  WriteFileBytes("a.prn", "a");
+  Assign(FileName, "a");
+  LoadCommand();
+  ASSERT_NE(FirstLine, nullptr);
+  EXPECT_EXIT(
+      {
+        ScriptKeys("\r");
+        LoadCommand();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoaderDeathTest, EmptyAnswerOrEndOfInputEndsABatchRunWithCode1) {
+  Batch();
+  const char* inputs[] = {"\n", ""};
+  for (const char* input : inputs) {
+    EXPECT_EXIT(
+        {
+          PlainOutputToStderr();
+          ScriptPlainInput(input);
+          Assign(FileName, "missing");
+          OpenPrintFile();
+        },
+        ::testing::ExitedWithCode(1), "^\nmissing.prn file was not found\n\n  File Name : $");
+  }
+}
+
+/* ------------------------------------------------------ progress and Load -- */
+
+TEST_F(LoaderTest, ProgressCountsTheLinesOnTheStatusRow) {
+  WriteFileBytes("three.prn", "a\r\nb\r\nc\r\n");
+  WriteFileBytes("empty.prn", "");
+  DrawFrame();
+  OpenAndRead("three");
+  EXPECT_EQ(RowText(25), "    Loading Line 3" + Blanks(62));
+  for (int c = 5; c <= 18; c++) EXPECT_EQ(CellAt(c, 25).Attr, AttrOf(TestMessage)) << c;
+  FreeLines();
+  DrawFrame();
+  OpenAndRead("empty");
+  EXPECT_EQ(RowText(25), "    Loading Line 1" + Blanks(62));
+}
+
+TEST_F(LoaderTest, LoadCommandShowsTheFileAndTheNameAsGiven) {
+  WriteFileBytes("SALES.PRN", "Region  Units\r\nNorth     120\r\n");
+  WriteFileBytes("sales.prn", "lower case\r\n");
+  DrawFrame();
+  Assign(FileName, "sales");
+  BorderRow.At[9] = '|';
+  CursorCol = 30;
+  ScrollOffset = 5;
+  LoadCommand();
+  std::string row1 = RowText(1);
+  EXPECT_EQ(row1.substr(0, 6), "Load  ");
+  EXPECT_EQ(row1.substr(54, 26), Blanks(19) + "sales" + Blanks(2));
+  for (int c = 1; c <= 80; c++) EXPECT_EQ(CellAt(c, 1).Attr, AttrOf(TestStandard)) << c;
+  EXPECT_EQ(Cols(3, 1, 20), "  1lower case" + Blanks(7));
+  EXPECT_EQ(Cols(4, 1, 3), Blanks(3));
+  EXPECT_EQ(Cols(24, 4, 30), "zelvora sales.prn /c=1" + Blanks(5));
+  EXPECT_EQ(RowText(25), Blanks(80));
+  EXPECT_EQ(TopLine, FirstLine);
+  EXPECT_FALSE(IsBorder(BorderRow, 9));
+  EXPECT_EQ(CursorCol, 1);
+  EXPECT_EQ(ScrollOffset, 0);
+  EXPECT_EQ(Screen.CurCol, 4);
+  EXPECT_EQ(Screen.CurRow, 2);
+}
+
+TEST_F(LoaderTest, LongNameOnRow1IsWrittenWhole) {
+  std::string name(30, 'k');
+  WriteFileBytes(name + ".prn", "x");
+  DrawFrame();
+  Assign(FileName, name);
+  LoadCommand();
+  EXPECT_EQ(Cols(1, 55, 80), name.substr(0, 26));
+}
+
+TEST_F(LoaderDeathTest, LoadHighlightsItsLabelWhileItAsks) {
+  WriteFileBytes("a.prn", "a");
+  Assign(FileName, "a");
+  DrawFrame();
+  LoadCommand();
+  // With no key to read, the prompt stops the program and shows the screen.
+  std::string fgRow1 = " 1\\|111111.{74}\\|777777.{74}\\|";
+  EXPECT_DEATH(LoadCommand(), DumpRow(3, "  File Name : " + Blanks(66)) + ".*" + fgRow1);
+}
+
+/* ------------------------------------------------- out of memory, too many -- */
+
+std::string BoxDump(const std::string& text) {
+  return DumpRow(4, Blanks(80)) + "\n" +
+         DumpRow(5, Blanks(14) + text + Blanks(80 - 14 - int(text.size()))) + "\n" +
+         DumpRow(6, Blanks(80)) + "\n" +
+         DumpRow(7, Blanks(14) + "         Press <Enter> key to continue" + Blanks(28)) + "\n" +
+         DumpRow(8, Blanks(80)) + "\n" + ".*" + RegexEscape(" 6|") +
+         "\\.{14}E{51}\\.{15}\\|\\.{14}4{51}\\.{15}\\|";
+}
+
+TEST_F(LoaderDeathTest, OutOfMemoryBoxWaitsForEnter) {
+  EXPECT_DEATH(ReportOutOfMemory(), BoxDump("     File Cannot be loaded - Out of memory"));
+}
+
+TEST_F(LoaderDeathTest, TooManyLinesBoxWaitsForEnter) {
+  EXPECT_DEATH(ReportTooManyLines(), BoxDump("     File Cannot be loaded - more than 32767 lines"));
+}
+
+TEST_F(LoaderTest, OutOfMemoryKeepsTheLinesReadAndTheMarks) {
+  WriteFileBytes("big.prn", "one\r\ntwo\r\nthree\r\nfour\r\n");
+  WriteFileBytes("small.prn", "small\r\n");
+  Assign(FileName, "big");
+  DrawFrame();
+  BorderRow.At[2] = char(179);
+  FailLineAllocationAt = 3;
+  ScriptKeys("typed\r");
+  LoadCommand();
+  EXPECT_TRUE(OutOfMemory);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(LineListFault(), nullptr);
+  EXPECT_EQ(TopLine, FirstLine);
+  EXPECT_TRUE(IsBorder(BorderRow, 2));
+  EXPECT_EQ(LongestLine, 5);  // the line that found no room counts as well
+  // The frame was drawn afresh: the box and the file name are gone.
+  EXPECT_EQ(RowText(1), "Load   Go     Conf   Help   Quit     --- Zelvora ---" + Blanks(28));
+  EXPECT_EQ(Cols(3, 1, 6),
+            "  1o\xB3"
+            "e");
+  EXPECT_EQ(Cols(4, 1, 6), "  2t\xB3o");
+  EXPECT_EQ(Cols(5, 1, 80), Blanks(80).replace(4, 1, 1, char(179)));
+  EXPECT_EQ(RowText(25), Blanks(80));
+
+  // The next Load asks for a name and starts afresh.
+  ScriptKeys("small\r");
+  LoadCommand();
+  EXPECT_FALSE(OutOfMemory);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"small"});
+  EXPECT_FALSE(IsBorder(BorderRow, 2));
+}
+
+TEST_F(LoaderTest, OutOfMemoryOnTheFirstLineLeavesNothingLoaded) {
+  WriteFileBytes("a.prn", "a\r\nb\r\n");
+  Assign(FileName, "a");
+  DrawFrame();
+  FailLineAllocationAt = 1;
+  ScriptKeys("\r");
+  LoadCommand();
+  EXPECT_EQ(FirstLine, nullptr);
+  EXPECT_EQ(TopLine, nullptr);
+  for (int row = 3; row <= 23; row++) EXPECT_EQ(Cols(row, 1, 3), Blanks(3)) << row;
+  // Nothing is loaded, so Load does not ask: it reads the same file again.
+  LoadCommand();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(LoaderDeathTest, OutOfMemoryEndsABatchRunWithCode1) {
+  WriteFileBytes("a.prn", "a\r\nb\r\n");
+  Batch();
+  EXPECT_EXIT(
+      {
+        PlainOutputToStderr();
+        FailLineAllocationAt = 2;
+        OpenAndRead("a");
+      },
+      ::testing::ExitedWithCode(1), "^\nFile cannot be loaded - Out of memory\n\n$");
+}
+
+TEST_F(LoaderTest, LoadStopsAfterLine32767) {
+  WriteFileBytes("many.prn", Repeat("x\n", 32767) + "y\n");
+  WriteFileBytes("most.prn", Repeat("x\r\n", 32766) + "last\r\n");
+  Assign(FileName, "many");
+  DrawFrame();
+  BorderRow.At[2] = char(179);
+  ScriptKeys("\r");
+  LoadCommand();
+  EXPECT_EQ(LineListFault(), nullptr);
+  int count = 0;
+  LineRec* last = nullptr;
+  for (LineRec* line = FirstLine; line; line = line->Next, count++) last = line;
+  EXPECT_EQ(count, 32767);
+  EXPECT_EQ(last->LineNo, 32767);
+  EXPECT_EQ(View(last->Text), "x");
+  EXPECT_TRUE(IsBorder(BorderRow, 2));
+
+  // Exactly 32767 lines load in full, with no box to wait for.
+  ScriptKeys("most\r");
+  LoadCommand();
+  EXPECT_FALSE(KeysLeft());
+  for (last = FirstLine; last->Next;) last = last->Next;
+  EXPECT_EQ(last->LineNo, 32767);
+  EXPECT_EQ(View(last->Text), "last");
+  EXPECT_FALSE(IsBorder(BorderRow, 2));
+}
+
+TEST_F(LoaderDeathTest, TooManyLinesEndsABatchRunWithCode1) {
+  WriteFileBytes("many.prn", Repeat("x\r\n", 32768));
+  Batch();
+  EXPECT_EXIT(
+      {
+        PlainOutputToStderr();
+        OpenAndRead("many");
+      },
+      ::testing::ExitedWithCode(1), "^\nFile cannot be loaded - more than 32767 lines\n\n$");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The editor screen: frame, view rows, ruler, border marks and the command
+// preview, read back cell by cell from the virtual screen.
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "config/settings.h"
+#include "console/screen.h"
+#include "editor/view.h"
+#include "load/lines.h"
+#include "support/support.h"
+
+namespace {
+
+// Three pairs with different colours, so each cell tells which one drew it.
+const ColorPair TestStandard = {7, 1};
+const ColorPair TestBorder = {0, 3};
+const ColorPair TestMessage = {14, 4};
+
+uint16_t AttrOf(const ColorPair& p) {
+  return uint16_t((p.Fg & 0x0F) | ((p.Bg & 0x07) << 4));
+}
+
+const uint16_t StandardAttr = AttrOf(TestStandard);
+const uint16_t BorderAttr = AttrOf(TestBorder);
+
+constexpr char Mark = char(179);
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgram();
+    Config.Standard = TestStandard;
+    Config.Border = TestBorder;
+    Config.Message = TestMessage;
+    Assign(FileName, "SALES.PRN");
+  }
+  void TearDown() override {
+    if (FirstLine) FreeLines();
+  }
+
+  // A list of the given texts, numbered from 1, shown from its first line.
+  void Load(const std::vector<std::string>& texts) {
+    LineRec* last = nullptr;
+    LongestLine = 0;
+    int16_t no = 1;
+    for (const std::string& t : texts) {
+      last = AppendLine(t, no++, last);
+      if (int(t.size()) > LongestLine) LongestLine = int16_t(t.size() > 255 ? 255 : t.size());
+    }
+    TopLine = FirstLine;
+  }
+
+  void Draw() {
+    DrawFrame();
+    RedrawView(TopLine);
+  }
+};
+
+// Columns from..to of a row as text.
+std::string Cols(int row, int from, int to) {
+  return RowText(row).substr(size_t(from - 1), size_t(to - from + 1));
+}
+
+::testing::AssertionResult SameAttr(int row, int from, int to, uint16_t attr) {
+  for (int c = from; c <= to; c++) {
+    if (CellAt(c, row).Attr != attr) {
+      return ::testing::AssertionFailure() << "row " << row << " column " << c << " has attribute "
+                                           << CellAt(c, row).Attr << ", expected " << attr << "\n"
+                                           << ScreenDump();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string Blanks(int n) {
+  return std::string(size_t(n), ' ');
+}
+
+TEST_F(ViewTest, FrameHasMenuTitleBlankRulerAndMarginNumbers) {
+  DrawFrame();
+  EXPECT_EQ(RowText(1), "Load   Go     Conf   Help   Quit     --- Zelvora ---" + Blanks(28));
+  EXPECT_TRUE(SameAttr(1, 1, 80, StandardAttr));
+  EXPECT_EQ(RowText(2), Blanks(80));
+  EXPECT_TRUE(SameAttr(2, 1, 80, BorderAttr));
+  for (int row = 3; row <= 23; row++) {
+    std::string number = std::to_string(row - 2);
+    EXPECT_EQ(Cols(row, 1, 3), Blanks(3 - int(number.size())) + number);
+    EXPECT_TRUE(SameAttr(row, 1, 3, BorderAttr));
+    EXPECT_EQ(Cols(row, 4, 80), Blanks(77));
+    EXPECT_TRUE(SameAttr(row, 4, 80, StandardAttr));
+  }
+  EXPECT_TRUE(SameAttr(24, 1, 80, StandardAttr));
+  EXPECT_TRUE(SameAttr(25, 1, 80, StandardAttr));
+  EXPECT_EQ(Screen.Attr, StandardAttr);
+}
+
+TEST_F(ViewTest, FewLinesLeaveBlankMarginsButMarksRunDownEveryRow) {
+  Load({"North      A. Berger", "", "South"});
+  BorderRow.At[13] = Mark;
+  Draw();
+  EXPECT_EQ(Cols(3, 1, 80), "  1North      A" + std::string(1, Mark) + " Berger" + Blanks(57));
+  EXPECT_EQ(Cols(4, 1, 3), "  2");
+  EXPECT_EQ(Cols(5, 1, 8), "  3South");
+  for (int row = 6; row <= 23; row++) {
+    EXPECT_EQ(Cols(row, 1, 3), Blanks(3)) << row;
+    EXPECT_TRUE(SameAttr(row, 1, 3, BorderAttr));
+  }
+  for (int row = 3; row <= 23; row++) {
+    EXPECT_EQ(CellAt(16, row).Ch, 179) << row;
+    EXPECT_EQ(CellAt(16, row).Attr, StandardAttr) << row;
+  }
+  EXPECT_EQ(CellAt(16, 2).Ch, 179);
+  EXPECT_TRUE(SameAttr(2, 1, 80, BorderAttr));
+  EXPECT_TRUE(SameAttr(3, 4, 80, StandardAttr));
+  EXPECT_EQ(Screen.CurCol, 4);
+  EXPECT_EQ(Screen.CurRow, 2);
+}
+
+TEST_F(ViewTest, NothingLoadedShowsBlankMarginsRulerMarksAndPreview) {
+  BorderRow.At[2] = Mark;
+  Draw();
+  for (int row = 3; row <= 23; row++) {
+    EXPECT_EQ(Cols(row, 1, 3), Blanks(3)) << row;
+    EXPECT_EQ(CellAt(5, row).Ch, 179) << row;
+  }
+  EXPECT_EQ(CellAt(5, 2).Ch, 179);
+  EXPECT_EQ(Cols(24, 4, 80), "zelvora SALES.PRN /c=1,2" + Blanks(53));
+}
+
+TEST_F(ViewTest, OffsetShowsTextFromTheNextColumnAndBlanksShortLines) {
+  std::string digits;
+  for (int i = 0; i < 200; i++) digits += char('0' + i % 10);
+  Load({digits, "short", digits.substr(0, 100)});
+  ScrollOffset = 90;
+  CursorCol = 7;
+  Draw();
+  EXPECT_EQ(Cols(3, 1, 80), "  1" + digits.substr(90, 77));  // fills the row to column 80
+  EXPECT_EQ(Cols(4, 1, 80), "  2" + Blanks(77));
+  EXPECT_EQ(Cols(5, 1, 80), "  3" + digits.substr(90, 10) + Blanks(67));
+  EXPECT_EQ(Cols(6, 1, 3), Blanks(3));
+  EXPECT_EQ(Screen.CurCol, 10);
+  EXPECT_EQ(Screen.CurRow, 2);
+}
+
+TEST_F(ViewTest, FullRowOnTheLastViewRowLeavesRow24Alone) {
+  std::vector<std::string> texts(21, std::string(77, 'x'));
+  Load(texts);
+  DrawFrame();
+  MoveCursor(1, 24);
+  WriteText("abc");
+  RedrawView(TopLine);
+  EXPECT_EQ(Cols(23, 1, 80), " 21" + std::string(77, 'x'));
+  EXPECT_EQ(Cols(24, 1, 3), "abc");
+}
+
+TEST_F(ViewTest, RulerPastPosition255IsBlankAndCarriesNoMarks) {
+  Load({std::string(255, 'a')});
+  for (int c = 1; c <= 255; c++) BorderRow.At[c] = '|';
+  ScrollOffset = 200;
+  Draw();
+  // View column v shows text column 200 + v: 1..55 exist, 56..77 do not.
+  EXPECT_EQ(Cols(2, 1, 58), Blanks(3) + std::string(55, '|'));
+  EXPECT_EQ(Cols(2, 59, 80), Blanks(22));
+  EXPECT_EQ(Cols(3, 4, 80), std::string(55, '|') + Blanks(22));
+  EXPECT_EQ(Cols(10, 4, 80), std::string(55, '|') + Blanks(22));
+}
+
+TEST_F(ViewTest, LineNumbersOf1000AndMoreKeepThreeColumns) {
+  LineRec* last = nullptr;
+  const int16_t numbers[] = {999, 1000, 1005, 12345, 32767};
+  for (int16_t n : numbers) last = AppendLine("text", n, last);
+  TopLine = FirstLine;
+  Draw();
+  const char* shown[] = {"999", "000", "005", "345", "767"};
+  for (int i = 0; i < 5; i++) EXPECT_EQ(Cols(3 + i, 1, 7), std::string(shown[i]) + "text");
+}
+
+struct PreviewCase {
+  const char* Name;
+  std::vector<int> Marks;
+  std::string Expected;  // row 24 from column 4, without the trailing blanks
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class PreviewTest : public ViewTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+std::vector<int> EveryTenFrom11() {
+  std::vector<int> m;
+  for (int c = 11; c <= 171; c += 10) m.push_back(c);
+  return m;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> m;
+  for (int c = from; c <= to; c++) m.push_back(c);
+  return m;
+}
+
+const PreviewCase PreviewCases[] = {
+    {"NoMarks", {}, "zelvora SALES.PRN /c=1"},
+    {"ThreeMarks", {10, 25, 40}, "zelvora SALES.PRN /c=1,10,25,40"},
+    {"EveryTenColumnsEndsAt141", EveryTenFrom11(),
+     "zelvora SALES.PRN /c=1,11,21,31,41,51,61,71,81,91,101,111,121,131,141"},
+    // 2..10 cost 2 each (budget 40), then 3 each: 19 brings 67, 20 reaches 70.
+    {"BudgetStopsAtExactly70", Range(2, 25),
+     "zelvora SALES.PRN /c=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"},
+    {"Column1And255AreNeverListed", {1, 255}, "zelvora SALES.PRN /c=1"},
+    {"Column254IsListed", {1, 254, 255}, "zelvora SALES.PRN /c=1,254"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Marks, PreviewTest, ::testing::ValuesIn(PreviewCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(PreviewTest, ListsMarkedColumnsWithinTheBudget) {
+  for (int c : GetParam().Marks) BorderRow.At[c] = Mark;
+  DrawFrame();
+  DrawPreview();
+  std::string expected = GetParam().Expected;
+  EXPECT_EQ(Cols(24, 4, 80), expected + Blanks(77 - int(expected.size())));
+  EXPECT_EQ(Cols(24, 1, 3), Blanks(3));
+}
+
+TEST_F(ViewTest, PreviewClearsTheOldOneAndUsesTheColoursSet) {
+  DrawFrame();
+  MoveCursor(1, 24);
+  WriteText(std::string(80, 'z'));
+  SetColors(Config.Message);
+  DrawPreview();
+  EXPECT_EQ(RowText(24), "zzzzelvora SALES.PRN /c=1" + Blanks(55));
+  EXPECT_TRUE(SameAttr(24, 4, 80, AttrOf(TestMessage)));
+}
+
+TEST_F(ViewTest, LongPreviewRunsOnAtTheStartOfRow25) {
+  Assign(FileName, std::string(60, 'n'));
+  for (int c : EveryTenFrom11()) BorderRow.At[c] = '|';
+  DrawFrame();
+  DrawPreview();
+  std::string full =
+      "zelvora " + std::string(60, 'n') + " /c=1,11,21,31,41,51,61,71,81,91,101,111,121,131,141";
+  EXPECT_EQ(Cols(24, 4, 80), full.substr(0, 77));
+  EXPECT_EQ(Cols(25, 1, int(full.size()) - 77), full.substr(77));
+}
+
+TEST_F(ViewTest, RestoreScreenRepaintsEverythingUnderAWindow) {
+  Load({"North", "South"});
+  BorderRow.At[3] = Mark;
+  ScrollOffset = 1;
+  CursorCol = 5;
+  Draw();
+  ConsoleState expected = Screen;
+
+  SetWindow(22, 2, 71, 18);
+  SetColors(Config.Message);
+  ClearWindow();
+  WriteText("a window over the editor");
+  RestoreScreen();
+  for (int row = 1; row <= 25; row++) {
+    for (int col = 1; col <= 80; col++) {
+      ASSERT_EQ(CellAt(col, row).Ch, expected.Cells[row - 1][col - 1].Ch) << col << "," << row;
+      ASSERT_EQ(CellAt(col, row).Attr, expected.Cells[row - 1][col - 1].Attr) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(Screen.CurCol, 8);
+  EXPECT_EQ(Screen.CurRow, 2);
+  EXPECT_EQ(Screen.WinLeft, 1);
+  EXPECT_EQ(Screen.WinBottom, 25);
+}
+
+}  // namespace
