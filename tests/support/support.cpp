@@ -34,7 +34,12 @@ static std::vector<std::string>& TempDirs() {
   return dirs;
 }
 
+// Children (death tests, forks) exit too; only the process that made the
+// directories removes them.
+static pid_t TempDirOwner = 0;
+
 static void RemoveTempDirs() {
+  if (getpid() != TempDirOwner) return;
   for (const std::string& d : TempDirs()) {
     std::string cmd = "chmod -R u+w '" + d + "' 2>/dev/null; rm -rf '" + d + "'";
     if (std::system(cmd.c_str()) != 0) {
@@ -47,7 +52,10 @@ std::string MakeTempDir() {
   char tmpl[] = "/tmp/zelvora-test-XXXXXX";
   char* d = mkdtemp(tmpl);
   if (!d) std::abort();
-  if (TempDirs().empty()) std::atexit(RemoveTempDirs);
+  if (TempDirs().empty()) {
+    TempDirOwner = getpid();
+    std::atexit(RemoveTempDirs);
+  }
   TempDirs().push_back(d);
   return d;
 }

@@ -38,13 +38,18 @@ TmuxSession StartTmux(const std::string& dir, const std::string& command, int co
   s.Socket = "zelvora-test-" + std::to_string(getpid()) + "-" + std::to_string(SessionCounter++);
   s.Name = "t";
   s.Dir = dir;
+  // The options are in force before the pane starts, so the program sees the
+  // full cols x rows from its first moment and the pane outlives it.
+  std::string conf = dir + "/.tmux-" + s.Socket + ".conf";
+  FILE* f = std::fopen(conf.c_str(), "w");
+  if (f) {
+    std::fputs("set -g status off\nset -g remain-on-exit on\nset -g default-terminal screen\n", f);
+    std::fclose(f);
+  }
   std::string cmd = "cd " + Quote(dir) + " && " + command;
-  Shell("tmux -L " + s.Socket + " -f /dev/null new-session -d -s t -x " + std::to_string(cols) +
-        " -y " + std::to_string(rows) + " " + Quote("TERM=xterm-256color; export TERM; " + cmd) +
-        " 2>&1");
-  TmuxCommand(s, "set-option -t t remain-on-exit on");
-  TmuxCommand(s, "set-option -t t status off");
-  TmuxCommand(s, "resize-window -t t -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  Shell("tmux -L " + s.Socket + " -f " + Quote(conf) + " new-session -d -s t -x " +
+        std::to_string(cols) + " -y " + std::to_string(rows) + " " +
+        Quote("TERM=xterm-256color; export TERM; " + cmd) + " 2>&1");
   return s;
 }
 
