@@ -1,5 +1,12 @@
 // The real terminal behind the virtual screen (interactive mode only).
 // Nothing outside console/ includes this header.
+//
+// The terminal is /dev/tty in raw mode (the signal keys kept: Ctrl-C ends the
+// program, Ctrl-Z stops it) on the alternate screen. The 80 x 25 screen
+// stands at its top-left; a smaller terminal shows a notice of its size
+// instead, and a resize repaints the whole screen. On every way out (the
+// program's end, a run-time error, a terminating or crash signal, a stop) the
+// terminal's modes, screen, cursor and colours are put back as they were.
 #pragma once
 
 #include <cstdint>

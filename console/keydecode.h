@@ -1,0 +1,73 @@
+// The keyboard decoder: the bytes a terminal sends, turned into the keys of
+// the PC keyboard. Pure: the caller reads the bytes and the clock and hands
+// both in, so every rule here is tested from a table without a terminal.
+//
+// A key is a character 0..255, or 256 + the PC scan code of an extended key
+// (Up 72, Home 71, F1 59, Alt-L 38, ...). Every byte ends up in exactly one
+// decoded key or in one swallowed sequence: a sequence the program has no key
+// for never reaches it as characters.
+#pragma once
+
+#include <cstdint>
+
+// A lone ESC with nothing after it for this long is the Esc key; sooner, it
+// starts a sequence or an Alt key.
+constexpr int EscWaitMs = 50;
+
+constexpr int KeyExtended = 256;  // plus a scan code
+constexpr int KeySwallowed = -1;  // an unknown or broken sequence, consumed whole
+
+// Scan codes the terminal can deliver, in the PC numbering.
+constexpr int ScanCtrlAt = 3;  // Ctrl-@ (the NUL byte), as the PC reports it
+constexpr int ScanShiftTab = 15;
+constexpr int ScanF1 = 59;
+constexpr int ScanHome = 71;
+constexpr int ScanUp = 72;
+constexpr int ScanPgUp = 73;
+constexpr int ScanLeft = 75;
+constexpr int ScanRight = 77;
+constexpr int ScanEnd = 79;
+constexpr int ScanDown = 80;
+constexpr int ScanPgDn = 81;
+constexpr int ScanInsert = 82;
+constexpr int ScanDelete = 83;
+
+struct DecodedKey {
+  int Key;     // a character, KeyExtended + scan code, or KeySwallowed
+  int Length;  // the bytes it took, at least 1
+};
+
+enum KeyStage : uint8_t {
+  StageIdle,    // nothing held
+  StageEsc,     // ESC
+  StageCsi,     // ESC [ and parameters
+  StageLinuxF,  // ESC [ [ (the Linux console's F1-F5)
+  StageSs3,     // ESC O and parameters
+  StageUtf8     // the first bytes of a UTF-8 character
+};
+
+constexpr int KeyHeldMax = 16;
+
+struct KeyDecoder {
+  bool Utf8;  // input is UTF-8: characters beyond ASCII are read back into CP437
+  KeyStage Stage;
+  uint8_t Held[KeyHeldMax];  // the sequence under way, as far as it fits
+  int HeldLen;               // its length, counted on past KeyHeldMax
+  int Utf8Missing;           // UTF-8: continuation bytes still to come
+  int64_t LastByteMs;        // when its last byte arrived
+};
+
+void StartKeyDecoder(KeyDecoder& d, bool utf8Input);
+
+// One byte that arrived at nowMs. A held sequence whose wait ran out before
+// this byte is settled first. Returns the keys completed (0, 1 or 2) in out.
+int FeedKeyByte(KeyDecoder& d, uint8_t byte, int64_t nowMs, DecodedKey out[2]);
+
+// Settles a held sequence once nothing more is waiting and its wait has run
+// out: a lone ESC becomes Esc, ESC O becomes Alt-O, the rest is swallowed.
+// Returns 0 or 1 keys in out.
+int SettleKeys(KeyDecoder& d, bool moreWaiting, int64_t nowMs, DecodedKey out[1]);
+
+// Milliseconds the caller may wait for more bytes before settling; -1 when
+// nothing is held (wait as long as it likes), 0 when it is time now.
+int KeyWaitMs(const KeyDecoder& d, int64_t nowMs);

@@ -1,0 +1,361 @@
+// Frames for the terminal: only the cells that changed, with the cursor moves
+// and colour changes kept as short as the terminal's state allows.
+#include "console/render.h"
+
+#include <cstring>
+
+#include "console/cp437.h"
+
+TermFrame Frame;
+
+// The largest frame: every cell with a move, a full colour change and a
+// three-byte glyph stays under 25 bytes, so 2000 cells fit with room to spare.
+static char Out[64 * 1024];
+static size_t OutLen = 0;
+
+// Shown instead of the screen when the terminal is smaller than 80 x 25.
+static const char* const NoticeLines[] = {
+    "This terminal is ",  // followed by its size
+    "Zelvora needs 80 x 25.",
+};
+
+static const char HideCursor[] = "\x1b[?25l";
+static const char ShowCursor[] = "\x1b[?25h";
+static const char ClearAll[] = "\x1b[0m\x1b[H\x1b[2J";
+
+/* --------------------------------------------------------------- output -- */
+
+static void Put(const char* bytes, size_t n) {
+  if (OutLen + n > sizeof Out) return;  // cannot happen by the size above
+  std::memcpy(Out + OutLen, bytes, n);
+  OutLen += n;
+}
+
+static void PutText(const char* text) {
+  Put(text, std::strlen(text));
+}
+
+static int FormatInt(char* to, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = 0; i < n; i++) to[i] = digits[n - 1 - i];
+  return n;
+}
+
+static void PutInt(int value) {
+  char text[12];
+  Put(text, size_t(FormatInt(text, value)));
+}
+
+/* -------------------------------------------------------------- colours -- */
+
+// Only what a reader can see: the foreground bits are dropped under the
+// terminal's default foreground, and likewise for the background.
+static uint16_t NormalAttr(uint16_t a) {
+  uint16_t fg = (a & AttrDefaultFg) ? AttrDefaultFg : (a & AttrFgMask);
+  uint16_t bg = (a & AttrDefaultBg) ? AttrDefaultBg : (a & AttrBgMask);
+  return uint16_t(fg | bg | (a & AttrBlink));
+}
+
+static uint16_t FgPart(uint16_t a) {
+  return NormalAttr(a) & (AttrDefaultFg | AttrFgMask);
+}
+static uint16_t BgPart(uint16_t a) {
+  return NormalAttr(a) & (AttrDefaultBg | AttrBgMask);
+}
+
+static bool IsBlank(uint8_t ch) {
+  return ch == ' ' || ch == 0;
+}
+
+// A blank shows its background only.
+static bool SameLook(const Cell& a, const Cell& b) {
+  if (IsBlank(a.Ch) && IsBlank(b.Ch)) return BgPart(a.Attr) == BgPart(b.Attr);
+  return a.Ch == b.Ch && NormalAttr(a.Attr) == NormalAttr(b.Attr);
+}
+
+// The colours to send for cell: for a blank, the foreground in force will do.
+static uint16_t AttrFor(const Cell& cell) {
+  if (IsBlank(cell.Ch) && Frame.AttrKnown)
+    return uint16_t((NormalAttr(Frame.Attr) & ~(AttrDefaultBg | AttrBgMask)) | BgPart(cell.Attr));
+  return NormalAttr(cell.Attr);
+}
+
+// The PC numbers red 4 and blue 1; ANSI the other way round.
+static int AnsiColor(int pc) {
+  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
+
+static int FgParam(uint16_t a) {
+  if (a & AttrDefaultFg) return 39;
+  int fg = a & AttrFgMask;
+  return (fg & 8 ? 90 : 30) + AnsiColor(fg & 7);
+}
+
+static int BgParam(uint16_t a) {
+  if (a & AttrDefaultBg) return 49;
+  return 40 + AnsiColor((a & AttrBgMask) >> 4);
+}
+
+struct SgrText {
+  char Text[40];
+  int Len;
+};
+
+static void AddParam(SgrText& s, int value) {
+  if (s.Len > 0) s.Text[s.Len++] = ';';
+  s.Len += FormatInt(s.Text + s.Len, value);
+}
+
+static void SendAttr(uint16_t want) {
+  want = NormalAttr(want);
+  if (Frame.AttrKnown && NormalAttr(Frame.Attr) == want) return;
+  // From scratch: reset, then whatever differs from the defaults.
+  SgrText reset{};
+  AddParam(reset, 0);
+  if (want & AttrBlink) AddParam(reset, 5);
+  if (!(want & AttrDefaultFg)) AddParam(reset, FgParam(want));
+  if (!(want & AttrDefaultBg)) AddParam(reset, BgParam(want));
+  const SgrText* best = &reset;
+  SgrText diff{};
+  if (Frame.AttrKnown) {
+    uint16_t have = NormalAttr(Frame.Attr);
+    if ((have ^ want) & AttrBlink) AddParam(diff, (want & AttrBlink) ? 5 : 25);
+    if (FgPart(have) != FgPart(want)) AddParam(diff, FgParam(want));
+    if (BgPart(have) != BgPart(want)) AddParam(diff, BgParam(want));
+    if (diff.Len <= reset.Len) best = &diff;
+  }
+  Put("\x1b[", 2);
+  Put(best->Text, size_t(best->Len));
+  Put("m", 1);
+  Frame.Attr = want;
+  Frame.AttrKnown = true;
+}
+
+/* ------------------------------------------------------- cursor moves -- */
+
+struct MoveText {
+  char Text[48];
+  int Len;
+};
+
+static void AddBytes(MoveText& m, const char* bytes) {
+  size_t n = std::strlen(bytes);
+  std::memcpy(m.Text + m.Len, bytes, n);
+  m.Len += int(n);
+}
+
+// CSI n final, with n left out where it is 1.
+static void AddCsi(MoveText& m, int n, char final) {
+  AddBytes(m, "\x1b[");
+  if (n != 1) m.Len += FormatInt(m.Text + m.Len, n);
+  m.Text[m.Len++] = final;
+}
+
+static void AbsoluteMove(MoveText& m, int col, int row) {
+  AddBytes(m, "\x1b[");
+  if (row != 1 || col != 1) m.Len += FormatInt(m.Text + m.Len, row);
+  if (col != 1) {
+    m.Text[m.Len++] = ';';
+    m.Len += FormatInt(m.Text + m.Len, col);
+  }
+  m.Text[m.Len++] = 'H';
+}
+
+// From a known, unwrapped position. A line feed only moves down (no output
+// processing in raw mode), and no move goes below row 25.
+static void RelativeMove(MoveText& m, int fromCol, int fromRow, int col, int row) {
+  int down = row - fromRow;
+  if (down > 0 && down <= 3) {
+    for (int i = 0; i < down; i++) m.Text[m.Len++] = '\n';
+  } else if (down > 0) {
+    AddCsi(m, down, 'B');
+  } else if (down < 0) {
+    AddCsi(m, -down, 'A');
+  }
+  if (col > fromCol) AddCsi(m, col - fromCol, 'C');
+  if (col < fromCol) AddCsi(m, fromCol - col, 'D');
+}
+
+static void MoveTo(int col, int row) {
+  if (Frame.PosKnown && !Frame.PendingWrap && Frame.Col == col && Frame.Row == row) return;
+  MoveText best{};
+  AbsoluteMove(best, col, row);
+  if (Frame.PosKnown) {
+    MoveText viaReturn{};
+    AddBytes(viaReturn, "\r");
+    RelativeMove(viaReturn, 1, Frame.Row, col, row);
+    if (viaReturn.Len < best.Len) best = viaReturn;
+    if (!Frame.PendingWrap) {
+      MoveText direct{};
+      RelativeMove(direct, Frame.Col, Frame.Row, col, row);
+      if (direct.Len < best.Len) best = direct;
+    }
+  }
+  Put(best.Text, size_t(best.Len));
+  Frame.Col = col;
+  Frame.Row = row;
+  Frame.PosKnown = true;
+  Frame.PendingWrap = false;
+}
+
+/* -------------------------------------------------------------- glyphs -- */
+
+static size_t GlyphLength(uint8_t ch) {
+  return Frame.Utf8 ? std::strlen(Cp437Utf8[ch]) : 1;
+}
+
+static void PutGlyph(uint8_t ch) {
+  if (Frame.Utf8) {
+    PutText(Cp437Utf8[ch]);
+  } else {
+    Put(&Cp437Ascii[ch], 1);
+  }
+}
+
+static void PutCellAtCursor(const Cell& cell) {
+  SendAttr(AttrFor(cell));
+  PutGlyph(cell.Ch);
+  Frame.Shown[Frame.Row - 1][Frame.Col - 1] = cell;
+  if (Frame.Col < ScreenCols) {
+    Frame.Col++;
+  } else {
+    Frame.PendingWrap = true;  // the terminal may hold the cursor at the edge, or be wider
+  }
+}
+
+// Rewriting a few unchanged cells on the way can be shorter than a move, as
+// long as they need no colour change.
+static bool StepByRewriting(int col, int row) {
+  if (!Frame.PosKnown || !Frame.AttrKnown || Frame.PendingWrap || Frame.Row != row) return false;
+  int from = Frame.Col;
+  if (col <= from || col - from > 4) return false;
+  size_t bytes = 0;
+  for (int c = from; c < col; c++) {
+    const Cell& cell = Screen.Cells[row - 1][c - 1];
+    if (NormalAttr(AttrFor(cell)) != NormalAttr(Frame.Attr)) return false;
+    bytes += GlyphLength(cell.Ch);
+  }
+  MoveText move{};
+  RelativeMove(move, from, row, col, row);
+  if (bytes >= size_t(move.Len)) return false;
+  for (int c = from; c < col; c++) PutCellAtCursor(Screen.Cells[row - 1][c - 1]);
+  return true;
+}
+
+/* --------------------------------------------------------------- frames -- */
+
+void StartFrame(int cols, int rows, bool utf8) {
+  Frame = TermFrame{};
+  Frame.Utf8 = utf8;
+  SetFrameSize(cols, rows);
+}
+
+void ForgetFrame() {
+  Frame.ShownValid = false;
+  Frame.NoticeShown = false;
+  Frame.AttrKnown = false;
+  Frame.PosKnown = false;
+}
+
+void SetFrameSize(int cols, int rows) {
+  Frame.Cols = cols > 0 ? cols : 0;
+  Frame.Rows = rows > 0 ? rows : 0;
+  ForgetFrame();
+}
+
+bool FrameFits() {
+  return (Frame.Cols == 0 || Frame.Cols >= ScreenCols) &&
+         (Frame.Rows == 0 || Frame.Rows >= ScreenRows);
+}
+
+bool FrameDue() {
+  if (!FrameFits())
+    return !Frame.NoticeShown || Frame.NoticeCols != Frame.Cols || Frame.NoticeRows != Frame.Rows;
+  return !Frame.ShownValid || Frame.Generation != Screen.Generation;
+}
+
+static void ClearTerminal() {
+  PutText(HideCursor);
+  PutText(ClearAll);
+  Frame.CursorHidden = true;
+  Frame.Attr = AttrStartup;
+  Frame.AttrKnown = true;
+  Frame.Col = 1;
+  Frame.Row = 1;
+  Frame.PosKnown = true;
+  Frame.PendingWrap = false;
+}
+
+static void BuildNotice() {
+  ClearTerminal();
+  PutText(NoticeLines[0]);
+  PutInt(Frame.Cols);
+  PutText(" x ");
+  PutInt(Frame.Rows);
+  PutText(".\r\n");
+  PutText(NoticeLines[1]);
+  Frame.PosKnown = false;
+  Frame.NoticeShown = true;
+  Frame.NoticeCols = Frame.Cols;
+  Frame.NoticeRows = Frame.Rows;
+  Frame.ShownValid = false;
+}
+
+std::string_view BuildFrame() {
+  OutLen = 0;
+  if (!FrameFits()) {
+    if (FrameDue()) BuildNotice();
+    return std::string_view(Out, OutLen);
+  }
+  if (!Frame.ShownValid) {
+    ClearTerminal();
+    for (auto& row : Frame.Shown)
+      for (Cell& c : row) c = Cell{' ', AttrStartup};
+    Frame.ShownValid = true;
+    Frame.NoticeShown = false;
+  }
+  for (int r = 1; r <= ScreenRows; r++) {
+    for (int c = 1; c <= ScreenCols; c++) {
+      const Cell& want = Screen.Cells[r - 1][c - 1];
+      if (SameLook(Frame.Shown[r - 1][c - 1], want)) continue;
+      if (!StepByRewriting(c, r)) {
+        bool atCell = Frame.PosKnown && !Frame.PendingWrap && Frame.Col == c && Frame.Row == r;
+        if (!atCell && !Frame.CursorHidden) {
+          PutText(HideCursor);
+          Frame.CursorHidden = true;
+        }
+        MoveTo(c, r);
+      }
+      PutCellAtCursor(want);
+    }
+  }
+  MoveTo(Screen.CurCol, Screen.CurRow);
+  if (Frame.CursorHidden) {
+    PutText(ShowCursor);
+    Frame.CursorHidden = false;
+  }
+  Frame.Generation = Screen.Generation;
+  return std::string_view(Out, OutLen);
+}
+
+std::string_view BuildKeptText() {
+  OutLen = 0;
+  int last = 0;
+  for (int r = 1; r <= ScreenRows; r++)
+    for (int c = 1; c <= ScreenCols; c++)
+      if (!IsBlank(Screen.Cells[r - 1][c - 1].Ch)) last = r;
+  // Rows the cursor has already passed count as written, blank or not.
+  if (Screen.CurRow - 1 > last) last = Screen.CurRow - 1;
+  for (int r = 1; r <= last; r++) {
+    int end = ScreenCols;
+    while (end > 0 && IsBlank(Screen.Cells[r - 1][end - 1].Ch)) end--;
+    for (int c = 1; c <= end; c++) PutGlyph(Screen.Cells[r - 1][c - 1].Ch);
+    Put("\r\n", 2);
+  }
+  return std::string_view(Out, OutLen);
+}

@@ -1,0 +1,40 @@
+// The terminal renderer: what the terminal shows, and the bytes that bring it
+// up to the virtual screen. Building a frame only fills a buffer; the caller
+// writes it (terminal.cpp), or a test reads it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen.h"
+
+struct TermFrame {
+  Cell Shown[ScreenRows][ScreenCols];  // what the terminal shows, where ShownValid
+  bool ShownValid;  // false: the next frame clears the terminal and paints it whole
+  int Cols, Rows;   // the terminal's size; 0 when it cannot tell
+  bool Utf8;        // glyphs in UTF-8; otherwise the ASCII fallback
+  uint16_t Attr;    // the colours last sent
+  bool AttrKnown;
+  int Col, Row;  // where the terminal's cursor stands, where PosKnown
+  bool PosKnown;
+  bool PendingWrap;  // a glyph went into column 80: only CR or an absolute move is safe now
+  bool CursorHidden;
+  bool NoticeShown;            // the terminal is too small and shows the notice instead
+  int NoticeCols, NoticeRows;  // the size the notice names
+  uint64_t Generation;         // Screen.Generation when the last frame was built
+};
+
+extern TermFrame Frame;
+
+// A terminal of cols x rows that shows nothing of ours yet.
+void StartFrame(int cols, int rows, bool utf8);
+// Forget what the terminal shows: the next frame repaints it whole.
+void ForgetFrame();
+void SetFrameSize(int cols, int rows);
+bool FrameFits();
+// True when a frame would send something.
+bool FrameDue();
+// The bytes of the next frame; the terminal is taken to show them from now on.
+std::string_view BuildFrame();
+// The virtual screen's text, for the normal screen after the program ends.
+std::string_view BuildKeptText();

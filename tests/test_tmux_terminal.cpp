@@ -1,0 +1,338 @@
+// The program in a real terminal emulator (tmux): what the pane shows, the
+// keys as the program reads them, and the terminal's settings after every
+// way out. Besides the program itself, this test binary runs a small key echo
+// of its own in the pane (TerminalDriver below), so that the terminal layer
+// is checked apart from the editor.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/process.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "support/support.h"
+#include "support/tmux.h"
+
+/* ------------------------------------------- the key echo, in the pane -- */
+
+// Draws a fixed screen, then shows every key read as "code " (an extended
+// key as "0 scan ") on rows 3 to 10. 'q' ends with the screen kept.
+// (A pane's capture drops trailing blanks, so the waits below look for the
+// key before the last one shown.)
+TEST(TerminalDriver, DISABLED_ShowKeys) {
+  StartConsole(ConsoleTerminal);
+  if (!StartTerminal()) EndProgram(2);
+  SetForeground(14);
+  SetBackground(1);
+  WriteText("ready \xb3\xc4\xda\x01\x82 ");
+  SetForeground(16 + 15);
+  WriteText("blink");
+  RestoreStartColors();
+  Screen.Cells[24][79] = Cell{'Z', 0x02};  // the bottom-right corner, which WriteChar would scroll
+  Screen.Generation++;
+  SetWindow(1, 3, 80, 10);
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == 'q') {
+      Screen.Cells[24][79] = Cell{' ', AttrStartup};  // 24 rows kept: nothing scrolls away
+      KeepScreenAfterExit();
+      EndProgram(0);
+    }
+    WriteNumber(key);
+    WriteChar(' ');
+    if (key == 0) {
+      WriteNumber(ReadKey());
+      WriteChar(' ');
+    }
+  }
+}
+
+static std::string SelfPath() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, size_t(n)) : std::string();
+}
+
+// The key echo as a job of a job-control shell: in a process group of its
+// own that has the terminal, with this parent in the session outside it.
+// Only so can a stop signal really stop it: the kernel drops stop signals
+// sent to a process group that no parent in the session watches, which is
+// what a plain sh in a pane gives. Its pid goes to the file jobpid.
+TEST(TerminalDriver, DISABLED_ShowKeysAsAJob) {
+  int tty = open("/dev/tty", O_RDWR);
+  int go[2];
+  if (tty < 0 || pipe(go) != 0) _exit(126);
+  signal(SIGTTOU, SIG_IGN);  // taking the terminal back from the background
+  pid_t child = fork();
+  if (child == 0) {
+    char b;
+    if (read(go[0], &b, 1) != 1) _exit(126);  // until the parent has set the job up
+    signal(SIGTTOU, SIG_DFL);
+    std::string self = SelfPath();
+    execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
+          "--gtest_filter=TerminalDriver.DISABLED_ShowKeys", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(child, child);
+  tcsetpgrp(tty, child);
+  WriteFileBytes("jobpid", std::to_string(child));
+  if (write(go[1], "g", 1) != 1) _exit(126);
+  int status = 0;
+  waitpid(child, &status, 0);
+  tcsetpgrp(tty, getpgrp());
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+/* ---------------------------------------------------------- the panes -- */
+
+static std::string DriverCommand(const char* name = "ShowKeys") {
+  return "'" + SelfPath() +
+         "' --gtest_also_run_disabled_tests --gtest_filter=TerminalDriver.DISABLED_" + name;
+}
+
+// The command between two readings of the terminal's settings; its pid in
+// the file pid, its exit status in rc. The shell stays on afterwards, so the
+// pane keeps what the program left (a dead pane gets a notice that scrolls it).
+static std::string Wrapped(const std::string& locale, const std::string& command) {
+  // The shell outlives a Ctrl-C, which reaches its whole process group.
+  return "trap : INT; stty -g > before; LC_ALL=" + locale + " sh -c 'echo $$ > pid; exec " +
+         command + "' > /dev/null 2> err; echo $? > rc; stty -g > after; exec sleep 600";
+}
+
+static bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 200; i++) {
+    if (FileExists(path) && !ReadFileBytes(path).empty()) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+// Row row (from 1) of a pane's capture.
+static std::string Row(const std::string& capture, int row) {
+  size_t start = 0;
+  for (int r = 1; r < row; r++) {
+    start = capture.find('\n', start);
+    if (start == std::string::npos) return std::string();
+    start++;
+  }
+  size_t end = capture.find('\n', start);
+  return capture.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+class TmuxTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    Dir = MakeTempDir();
+  }
+  void TearDown() override {
+    if (Started) StopTmux(Session);
+  }
+  void Start(const std::string& command, int cols = 80, int rows = 25,
+             const std::string& locale = "C.UTF-8") {
+    Session = StartTmux(Dir, Wrapped(locale, command), cols, rows);
+    Started = true;
+  }
+  int Pid() {
+    EXPECT_TRUE(WaitForFile(Dir + "/pid"));
+    return std::atoi(ReadFileBytes(Dir + "/pid").c_str());
+  }
+  // The exit status, once the program has ended and the settings were read again.
+  int Ended() {
+    EXPECT_TRUE(WaitForFile(Dir + "/rc")) << TmuxCapture(Session);
+    EXPECT_TRUE(WaitForFile(Dir + "/after"));
+    return std::atoi(ReadFileBytes(Dir + "/rc").c_str());
+  }
+  void ExpectSettingsAsFound() {
+    std::string before = ReadFileBytes(Dir + "/before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(ReadFileBytes(Dir + "/after"), before);
+  }
+  bool Shows(const std::string& text) { return TmuxWaitFor(Session, text); }
+
+  std::string Dir;
+  TmuxSession Session;
+  bool Started = false;
+};
+
+/* ------------------------------------------------------- the program -- */
+
+static std::string Program() {
+  return std::string("'") + ZELVORA_BIN + "'";
+}
+
+TEST_F(TmuxTerminal, ProgramPromptsAndAnEmptyAnswerLeavesTheTerminalAsFound) {
+  Start(Program());
+  ASSERT_TRUE(Shows("File Name :")) << TmuxCapture(Session);
+  std::string screen = TmuxCapture(Session);
+  EXPECT_EQ(Row(screen, 1).substr(0, 35), "Load   Go     Conf   Help   Quit   ") << screen;
+  TmuxSend(Session, {"Enter"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+  EXPECT_EQ(TmuxCapture(Session).find("File Name"), std::string::npos)
+      << "the alternate screen was left";
+}
+
+TEST_F(TmuxTerminal, ProgramEndedBySigtermLeavesTheTerminalAsFound) {
+  Start(Program());
+  ASSERT_TRUE(Shows("File Name :")) << TmuxCapture(Session);
+  kill(Pid(), SIGTERM);
+  EXPECT_EQ(Ended(), 128 + SIGTERM);
+  ExpectSettingsAsFound();
+  EXPECT_EQ(TmuxCapture(Session).find("File Name"), std::string::npos);
+}
+
+TEST_F(TmuxTerminal, QuitLeavesTheClosingScreenOnTheNormalScreen) {
+  WriteFileBytes(Dir + "/SALES.PRN", "Region  Units\r\nNorth     120\r\n");
+  Start(Program() + " SALES.PRN");
+  ASSERT_TRUE(Shows("North")) << TmuxCapture(Session);
+  TmuxSend(Session, {"M-q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+  std::string screen = TmuxCapture(Session);
+  EXPECT_NE(screen.find("             Zelvora - Print to Worksheet"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("North"), std::string::npos) << screen;
+}
+
+/* ---------------------------------------------------- the terminal layer -- */
+
+TEST_F(TmuxTerminal, ScreenShowsGlyphsColoursAndTheCorner) {
+  Start(DriverCommand());
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  std::string screen = TmuxCapture(Session);
+  EXPECT_EQ(Row(screen, 1), "ready │─┌☺é blink") << screen;
+  EXPECT_EQ(Row(screen, 25), std::string(79, ' ') + "Z") << screen;
+  std::string colours = TmuxCapture(Session, true);
+  // PC yellow on blue is ANSI bright yellow (93) on blue (44); blink is 5.
+  EXPECT_NE(colours.find("93"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("44"), std::string::npos) << colours;
+  EXPECT_TRUE(colours.find("[5m") != std::string::npos ||
+              colours.find("[5;") != std::string::npos || colours.find(";5m") != std::string::npos)
+      << colours;
+  std::string cursor = TmuxCommand(Session, "display-message -p -t t '#{cursor_x},#{cursor_y}'");
+  EXPECT_EQ(cursor, "0,2\n");
+  TmuxSend(Session, {"q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+  EXPECT_EQ(Row(TmuxCapture(Session), 1), "ready │─┌☺é blink") << "the screen kept after the end";
+}
+
+TEST_F(TmuxTerminal, KeysArriveAsPcKeys) {
+  Start(DriverCommand());
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"Up", "Down", "Left", "Right", "Home", "End", "PPage", "NPage", "F1", "BTab"});
+  TmuxSend(Session, {"M-l", "M-G", "BSpace", "Enter", "Tab", "x"});
+  TmuxSend(Session, {"-l", "é"});
+  ASSERT_TRUE(Shows(" 9 120 130")) << TmuxCapture(Session);
+  TmuxSend(Session, {"Escape"});  // alone: recognised after the short wait
+  ASSERT_TRUE(Shows(" 130 27")) << TmuxCapture(Session);
+  TmuxSend(Session, {"."});
+  ASSERT_TRUE(Shows(" 27 46")) << TmuxCapture(Session);
+  EXPECT_EQ(Row(TmuxCapture(Session), 3),
+            "0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81 0 59 0 15 0 38 0 34 8 13 9 120 130 27 46");
+  kill(Pid(), SIGTERM);
+  EXPECT_EQ(Ended(), 128 + SIGTERM);
+  ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, EndingSignalsLeaveTheTerminalAsFound) {
+  struct Case {
+    int Sig;
+    bool Crash;  // a sanitizer may report it and exit in its own way
+  } cases[] = {{SIGHUP, false}, {SIGQUIT, false}, {SIGPIPE, false},
+               {SIGSEGV, true}, {SIGABRT, true},  {SIGFPE, true}};
+  for (const Case& k : cases) {
+    Dir = MakeTempDir();
+    Start(DriverCommand());
+    ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+    kill(Pid(), k.Sig);
+    int rc = Ended();
+    if (k.Crash) {
+      EXPECT_NE(rc, 0) << strsignal(k.Sig);
+    } else {
+      EXPECT_EQ(rc, 128 + k.Sig) << strsignal(k.Sig);
+    }
+    ExpectSettingsAsFound();
+    EXPECT_EQ(TmuxCapture(Session).find("ready"), std::string::npos) << strsignal(k.Sig);
+    StopTmux(Session);
+    Started = false;
+  }
+}
+
+TEST_F(TmuxTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
+  Start(DriverCommand());
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"C-c"});
+  EXPECT_EQ(Ended(), 128 + SIGINT);
+  ExpectSettingsAsFound();
+  EXPECT_EQ(TmuxCapture(Session).find("ready"), std::string::npos);
+}
+
+TEST_F(TmuxTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  Start(DriverCommand(), 80, 24);
+  ASSERT_TRUE(Shows("This terminal is 80 x 24.")) << TmuxCapture(Session);
+  EXPECT_TRUE(Shows("Zelvora needs 80 x 25."));
+  TmuxSend(Session, {"Up"});  // read and acted on, though not shown
+  TmuxCommand(Session, "resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"x"});
+  EXPECT_TRUE(Shows("0 72 120")) << TmuxCapture(Session);
+  EXPECT_EQ(TmuxCapture(Session).find("This terminal"), std::string::npos);
+  TmuxSend(Session, {"q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, AStopRestoresTheTerminalAndContinuingRepaintsIt) {
+  Start(DriverCommand("ShowKeysAsAJob"));
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  std::string tty = TmuxCommand(Session, "display-message -p -t t '#{pane_tty}'");
+  tty.erase(tty.find_last_not_of('\n') + 1);
+  std::string before = ReadFileBytes(Dir + "/before");
+  ASSERT_TRUE(WaitForFile(Dir + "/jobpid"));
+  int pid = std::atoi(ReadFileBytes(Dir + "/jobpid").c_str());
+  kill(pid, SIGTSTP);
+  bool left = false;
+  for (int i = 0; i < 200 && !left; i++, usleep(50000))
+    left = TmuxCapture(Session).find("ready") == std::string::npos;
+  EXPECT_TRUE(left) << "the alternate screen is left while stopped";
+  std::string stopped;
+  FILE* p = popen(("stty -g -F " + tty).c_str(), "r");
+  char buf[512];
+  size_t n = p ? fread(buf, 1, sizeof buf, p) : 0;
+  if (p) pclose(p);
+  stopped.assign(buf, n);
+  EXPECT_EQ(stopped, before) << "the settings are restored while stopped";
+  kill(pid, SIGCONT);
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"Down", "x"});
+  EXPECT_TRUE(Shows("0 80 120")) << TmuxCapture(Session);
+  TmuxSend(Session, {"q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, OutsideUtf8TheAsciiFallbackIsShown) {
+  Start(DriverCommand(), 80, 25, "C");
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  EXPECT_EQ(Row(TmuxCapture(Session), 1), "ready |-+oe blink");
+  TmuxSend(Session, {"q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+}
+
+TEST(NoTerminal, InteractiveModeSaysSoAndFails) {
+  RunResult r = RunZelvora({}, MakeTempDir());  // run without a controlling terminal
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_FALSE(r.Err.empty());
+  EXPECT_TRUE(r.Out.empty());
+}
