@@ -16,7 +16,8 @@ ConsoleState Screen;
 
 static std::string KeyScript;     // virtual mode: the keys still to be read
 static size_t KeyScriptPos = 0;
-static int PendingScan = -1;      // second byte of an extended key, when due
+static int PendingScan = -1;
+int ScriptEndCellsFd = -1;      // second byte of an extended key, when due
 static bool PlainCaptured = false;
 static std::string PlainBuffer;   // plain mode: output not yet written or captured
 static bool PlainInputScripted = false;
@@ -193,6 +194,16 @@ uint8_t ReadKey() {
     key = ReadTerminalKey();
   } else {
     if (KeyScriptPos >= KeyScript.size()) {
+      if (ScriptEndCellsFd >= 0) {
+        const char* cells = reinterpret_cast<const char*>(Screen.Cells);
+        size_t done = 0;
+        while (done < sizeof Screen.Cells) {
+          ssize_t n = write(ScriptEndCellsFd, cells + done, sizeof Screen.Cells - done);
+          if (n <= 0) break;
+          done += size_t(n);
+        }
+        _exit(0);
+      }
       std::fprintf(stderr, "key script exhausted; screen:\n%s", ScreenDump().c_str());
       std::abort();
     }
@@ -224,6 +235,10 @@ static int ReadPlainLine(char* buf, int maxLen) {
     if (n < maxLen) buf[n++] = char(ch);
   }
   if (n > 0 && buf[n - 1] == '\r') n--;
+  // A terminal echoes the Enter that ends the answer; answers from a pipe or
+  // a file are not echoed, so the line is ended here, or the next report
+  // line would run on after the prompt.
+  if (PlainInputScripted || !isatty(STDIN_FILENO)) PlainWrite("\n");
   return n;
 }
 

@@ -81,6 +81,10 @@ void KeepScreenAfterExit();
 void ScriptKeys(std::string_view bytes);  // appended to the keys still unread
 std::string ExtKey(uint8_t scan);         // the two bytes of an extended key
 bool KeysLeft();
+// When not -1, a key script that runs out writes Screen.Cells, raw, to this
+// descriptor and ends the process with exit code 0 instead of aborting: a
+// test can look at a screen while it waits for a key.
+extern int ScriptEndCellsFd;
 Cell CellAt(int col, int row);           // screen coordinates
 std::string RowText(int row);            // the 80 bytes of a row
 std::string ScreenDump();                // text rows and a colour map, for failure messages

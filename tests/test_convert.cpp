@@ -54,10 +54,6 @@ std::vector<std::pair<int, int>> Widths(const std::string& sheet) {
   return widths;
 }
 
-uint16_t AttrOf(const ColorPair& pair) {
-  return uint16_t((pair.Fg & 0x0F) | (pair.Fg > 15 ? 0x80 : 0) | (pair.Bg & 7) << 4);
-}
-
 class ConvertRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -259,52 +255,12 @@ void UnlimitFileSize() {
   setrlimit(RLIMIT_FSIZE, &rl);
 }
 
-// The screen as the dump of an exhausted key script shows it: for each row
-// its 80 characters, and a hexadecimal digit per cell for each colour.
-struct ShotRec {
-  std::string Text[ScreenRows + 1];
-  std::string Fg[ScreenRows + 1];
-  std::string Bg[ScreenRows + 1];
-};
-
-// Runs ConvertRun in a child process with no key to read and the file size
-// limited (below 0: not limited). The first wait for a key, in a message box,
-// ends the child with a dump of the screen of that moment on a pipe, which a
-// file-size limit does not reach.
-ShotRec ScreenAtFirstKey(long fileSizeLimit) {
-  int out[2];
-  if (pipe(out) != 0) std::abort();
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 2);
-    close(out[0]);
-    if (fileSizeLimit >= 0) LimitFileSize(fileSizeLimit);
-    ConvertRun();
-    _exit(0);
-  }
-  close(out[1]);
-  std::string dump;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) dump.append(buf, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ShotRec shot;
-  size_t at = dump.find("text:\n");
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no key was awaited";
-    return shot;
-  }
-  at += 6;
-  for (int row = 1; row <= ScreenRows; row++, at += 85) shot.Text[row] = dump.substr(at + 3, 80);
-  at = dump.find('\n', at) + 1;
-  for (int row = 1; row <= ScreenRows; row++, at += 166) {
-    shot.Fg[row] = dump.substr(at + 3, 80);
-    shot.Bg[row] = dump.substr(at + 84, 80);
-  }
+// Runs ConvertRun in a child process with the file size limited (below 0:
+// not limited); the screen is taken at its first wait for a key, in a
+// message box.
+WaitingScreen ScreenAtFirstKey(long fileSizeLimit) {
+  WaitingScreen shot = ScreenWhileWaiting("", [] { ConvertRun(); }, fileSizeLimit);
+  if (!shot.Waited) ADD_FAILURE() << "no key was awaited";
   return shot;
 }
 
@@ -333,7 +289,7 @@ TEST_F(ConvertRunTest, ProgressNamesEveryFieldClosedByABorder) {
   };
   for (const ProgressCase& c : cases) {
     SCOPED_TRACE(c.Where);
-    ShotRec shot = ScreenAtFirstKey(c.Limit);
+    WaitingScreen shot = ScreenAtFirstKey(c.Limit);
     EXPECT_EQ(shot.Text[1].substr(7, 6), "Go    ");
     EXPECT_EQ(shot.Fg[1].substr(7, 6), std::string(6, '1'));
     EXPECT_EQ(shot.Bg[1].substr(7, 6), std::string(6, '6'));
@@ -356,13 +312,13 @@ TEST_F(ConvertRunTest, ProgressTextsOverwriteEachOther) {
   for (int b = 2; b <= 14; b++) BorderRow.At[b] = '|';
   // 6 + 13 widths of 7, row 0 thirteen one-letter labels of 12 and one of
   // 17 letters (28), row 1 "a" (12): the disk fills at "b".
-  ShotRec shot = ScreenAtFirstKey(6 + 91 + 156 + 28 + 12);
+  WaitingScreen shot = ScreenAtFirstKey(6 + 91 + 156 + 28 + 12);
   EXPECT_EQ(shot.Text[25].substr(4, 28), "Writing Worksheet Cell 1,02 ");
 }
 
 TEST_F(ConvertRunTest, NoBorderShowsOnlyTheStartText) {
   Load({"abcdefgh", "abc"});
-  ShotRec shot = ScreenAtFirstKey(6 + 19 + 14);  // the end record does not fit
+  WaitingScreen shot = ScreenAtFirstKey(6 + 19 + 14);  // the end record does not fit
   EXPECT_EQ(shot.Text[25], "    Writing Spreadsheet" + std::string(57, ' '));
 }
 
@@ -372,7 +328,7 @@ TEST_F(ConvertRunTest, BoxNamesAWorksheetThatCannotBeCreated) {
   Load({"abc"}, "missing/SALES.PRN");
   std::string line = "    Cannot create Worksheet " + Dir + "/missing/SALES.wk1";
   ASSERT_GT(line.size(), 50u);
-  ShotRec shot = ScreenAtFirstKey(-1);
+  WaitingScreen shot = ScreenAtFirstKey(-1);
   EXPECT_EQ(shot.Text[5].substr(14, 51), line.substr(0, 50) + " ");
   EXPECT_EQ(shot.Text[6].substr(14, 51), std::string(51, ' '));
   EXPECT_EQ(shot.Text[7].substr(14, 51),
@@ -382,7 +338,7 @@ TEST_F(ConvertRunTest, BoxNamesAWorksheetThatCannotBeCreated) {
 TEST_F(ConvertRunTest, BoxRefusesToWriteOverThePrintFile) {
   WriteFileBytes(Dir + "/SALES.wk1", "abc\r\n");
   Load({"abc"}, "SALES.wk1");
-  ShotRec shot = ScreenAtFirstKey(-1);
+  WaitingScreen shot = ScreenAtFirstKey(-1);
   EXPECT_EQ(shot.Text[5].substr(14, 51),
             "    Cannot write Worksheet over the print file" + std::string(5, ' '));
   EXPECT_EQ(ReadFileBytes(Dir + "/SALES.wk1"), "abc\r\n");

@@ -16,13 +16,6 @@
 
 namespace {
 
-const ColorPair TestStandard = {7, 1};
-const ColorPair TestBorder = {0, 3};
-
-uint16_t AttrOf(const ColorPair& p) {
-  return uint16_t((p.Fg & 0x0F) | ((p.Bg & 0x07) << 4));
-}
-
 const std::string Left = ExtKey(75), Right = ExtKey(77), Home = ExtKey(71), End = ExtKey(79),
                   ShiftTab = ExtKey(15), Up = ExtKey(72), Down = ExtKey(80), PgUp = ExtKey(73),
                   PgDn = ExtKey(81), AltL = ExtKey(38), AltQ = ExtKey(16), F2 = ExtKey(60),

@@ -19,14 +19,6 @@
 
 namespace {
 
-const ColorPair TestStandard = {7, 1};
-const ColorPair TestBorder = {0, 3};
-const ColorPair TestMessage = {14, 4};
-
-uint16_t AttrOf(const ColorPair& p) {
-  return uint16_t((p.Fg & 0x0F) | ((p.Bg & 0x07) << 4));
-}
-
 std::string Blanks(int n) {
   return std::string(size_t(n), ' ');
 }
@@ -55,11 +47,6 @@ class LoaderTest : public ::testing::Test {
     EXPECT_EQ(system(("rm -rf '" + Dir + "'").c_str()), 0);
   }
 
-  static void UseTestColours() {
-    Config.Standard = TestStandard;
-    Config.Border = TestBorder;
-    Config.Message = TestMessage;
-  }
   void Batch() {
     ResetProgram(true);
     UseTestColours();
@@ -280,8 +267,8 @@ TEST_F(LoaderTest, BatchPromptIsPlainLines) {
   ScriptPlainInput("nope\ngood\n");
   OpenAndRead("report");
   EXPECT_EQ(PlainOutput(),
-            "\nreport.prn file was not found\n\n  File Name : "
-            "\nnope.prn file was not found\n\n  File Name : ");
+            "\nreport.prn file was not found\n\n  File Name : \n"
+            "\nnope.prn file was not found\n\n  File Name : \n");
   EXPECT_EQ(Texts(), std::vector<std::string>{"good"});
 }
 
@@ -329,7 +316,7 @@ TEST_F(LoaderDeathTest, EmptyAnswerOrEndOfInputEndsABatchRunWithCode1) {
           Assign(FileName, "missing");
           OpenPrintFile();
         },
-        ::testing::ExitedWithCode(1), "^\nmissing.prn file was not found\n\n  File Name : $");
+        ::testing::ExitedWithCode(1), "^\nmissing.prn file was not found\n\n  File Name : \n$");
   }
 }
 

@@ -30,54 +30,6 @@ uint16_t Shown(int fg, int bg) {
 const ColorPair Standard = {14, 1}, Border = {4, 5}, Message = {2, 3};
 const uint16_t Plain = Shown(14, 1), Reversed = Shown(1, 14);
 
-// The screen as it stood when the key script ran out, that is while the
-// program waited for the next key. Read from the dump that the console
-// prints before it gives up, in a child process.
-struct WaitingScreen {
-  bool Waited = false;
-  std::string Text[26];  // rows 1..25; unprintable bytes as '?'
-  std::string Fg[26];    // one hex digit per cell
-  std::string Bg[26];
-};
-
-WaitingScreen ScreenWhileWaiting(const std::string& keys, const std::function<void()>& run) {
-  WaitingScreen w;
-  int fds[2];
-  if (pipe(fds) != 0) std::abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], 2);
-    ScriptKeys(keys);
-    run();
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string err;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) err.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  size_t text = err.find("text:\n");
-  size_t colours = err.find("colours");
-  if (text == std::string::npos || colours == std::string::npos) return w;
-  w.Waited = true;
-  size_t at = text + 6;
-  for (int r = 1; r <= 25; r++) {
-    w.Text[r] = err.substr(at + 3, 80);
-    at = err.find('\n', at) + 1;
-  }
-  at = err.find('\n', colours) + 1;
-  for (int r = 1; r <= 25; r++) {
-    w.Fg[r] = err.substr(at + 3, 80);
-    w.Bg[r] = err.substr(at + 84, 80);
-    at = err.find('\n', at) + 1;
-  }
-  return w;
-}
-
 char Digit(int v) {
   return "0123456789ABCDEF"[v & 15];
 }

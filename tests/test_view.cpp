@@ -12,15 +12,6 @@
 
 namespace {
 
-// Three pairs with different colours, so each cell tells which one drew it.
-const ColorPair TestStandard = {7, 1};
-const ColorPair TestBorder = {0, 3};
-const ColorPair TestMessage = {14, 4};
-
-uint16_t AttrOf(const ColorPair& p) {
-  return uint16_t((p.Fg & 0x0F) | ((p.Bg & 0x07) << 4));
-}
-
 const uint16_t StandardAttr = AttrOf(TestStandard);
 const uint16_t BorderAttr = AttrOf(TestBorder);
 
@@ -30,9 +21,7 @@ class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgram();
-    Config.Standard = TestStandard;
-    Config.Border = TestBorder;
-    Config.Message = TestMessage;
+    UseTestColours();
     Assign(FileName, "SALES.PRN");
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,63 @@ void ResetProgram(bool batch) {
   FailLineAllocationAt = 0;
   while (KeysLeft()) ReadKey();
   CapturePlainOutput(true);
+}
+
+const ColorPair TestStandard = {7, 1};
+const ColorPair TestBorder = {0, 3};
+const ColorPair TestMessage = {14, 4};
+
+void UseTestColours() {
+  Config.Standard = TestStandard;
+  Config.Border = TestBorder;
+  Config.Message = TestMessage;
+}
+
+uint16_t AttrOf(const ColorPair& p) {
+  return uint16_t((p.Fg & 0x0F) | (p.Fg > 15 ? 0x80 : 0) | (p.Bg & 0x07) << 4);
+}
+
+WaitingScreen ScreenWhileWaiting(const std::string& keys, const std::function<void()>& run,
+                                 long fileSizeLimit) {
+  WaitingScreen w;
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    ScriptEndCellsFd = fds[1];
+    if (fileSizeLimit >= 0) {
+      struct rlimit rl = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    ScriptKeys(keys);
+    run();
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string raw;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) raw.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (raw.size() != sizeof Screen.Cells) return w;
+  Cell cells[ScreenRows][ScreenCols];
+  std::memcpy(cells, raw.data(), sizeof cells);
+  static const char hex[] = "0123456789ABCDEF";
+  w.Waited = true;
+  for (int r = 1; r <= ScreenRows; r++) {
+    for (int c = 1; c <= ScreenCols; c++) {
+      const Cell& cell = cells[r - 1][c - 1];
+      w.Text[r] += (cell.Ch < 32 || cell.Ch > 126) ? '?' : char(cell.Ch);
+      w.Fg[r] += (cell.Attr & AttrDefaultFg) ? '.' : hex[cell.Attr & AttrFgMask];
+      w.Bg[r] += (cell.Attr & AttrDefaultBg) ? '.' : hex[(cell.Attr & AttrBgMask) >> 4];
+    }
+  }
+  return w;
 }
 
 static std::vector<std::string>& TempDirs() {

@@ -4,15 +4,37 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "config/settings.h"
+
 // Program-wide state as start-up leaves it, the default Settings, and a blank
 // virtual screen with an empty key script.
 void ResetProgram(bool batch = false);
+
+// Distinct colour pairs for Standard, Border and Message, so each cell tells
+// which pair drew it; AttrOf gives the cell attribute a pair shows as.
+extern const ColorPair TestStandard, TestBorder, TestMessage;
+void UseTestColours();
+uint16_t AttrOf(const ColorPair& pair);
+
+// The screen at the moment `run` first waits for a key beyond `keys`, taken in
+// a child process (with the file size limited when fileSizeLimit >= 0). Text
+// shows unprintable bytes as '?'; Fg and Bg hold a hexadecimal digit per cell,
+// '.' for the terminal's own colour. Rows are indexed 1..25.
+struct WaitingScreen {
+  bool Waited = false;  // false: run ended without waiting
+  std::string Text[26];
+  std::string Fg[26];
+  std::string Bg[26];
+};
+WaitingScreen ScreenWhileWaiting(const std::string& keys, const std::function<void()>& run,
+                                 long fileSizeLimit = -1);
 
 // A fresh empty directory under /tmp; removed with its contents at exit.
 std::string MakeTempDir();
