@@ -113,8 +113,9 @@ static void ReportStop(RunStop stop) {
   EndLine();
   EndLine();
   WriteText(BoxContinueText);
+  // What is typed is ignored; its echo must stay on the prompt's row.
   char answer[BoxLineMax];
-  ReadTypedLine(answer, BoxLineMax);
+  ReadTypedLine(answer, BoxLineMax - int(sizeof BoxContinueText - 1));
   RestoreScreen();
 }
 
