@@ -109,7 +109,15 @@ static int PreviewCost(int col) {
   return 4;
 }
 
+// Whether the last preview ran on into row 25: a shorter one must not leave
+// the tail of the longer one standing there.
+static bool PreviewWrapped = false;
+
 void DrawPreview() {
+  if (PreviewWrapped) {
+    MoveCursor(1, StatusRow);
+    ClearToEndOfRow();
+  }
   MoveCursor(ViewLeftCol, PreviewRow);
   ClearToEndOfRow();
   WriteText(PreviewCommand);
@@ -123,6 +131,8 @@ void DrawPreview() {
     WriteChar(',');
     WriteNumber(col);
   }
+  PreviewWrapped = CursorY() == StatusRow;
+  if (PreviewWrapped) ClearToEndOfRow();
 }
 
 void RestoreScreen() {

@@ -232,6 +232,8 @@ void LoadCommand() {
   MoveCursor(FileNameCol, 1);
   for (int pad = FileNameWidth - FileName.Len; pad > 0; pad--) WriteChar(' ');
   WriteText(View(FileName));
+  // A longer name shown before may have reached columns 79 and 80.
+  if (CursorY() == 1) ClearToEndOfRow();
   OpenPrintFile();
   ReadPrintFile();
   TopLine = FirstLine;

@@ -369,6 +369,18 @@ TEST_F(LoaderTest, LongNameOnRow1IsWrittenWhole) {
   EXPECT_EQ(Cols(1, 55, 80), name.substr(0, 26));
 }
 
+TEST_F(LoaderTest, AShorterNameLeavesNothingOfTheOldOneOnRow1) {
+  std::string name(30, 'k');
+  WriteFileBytes(name + ".prn", "x");
+  WriteFileBytes("b.prn", "y");
+  DrawFrame();
+  Assign(FileName, name);
+  LoadCommand();
+  ScriptKeys("b\r");
+  LoadCommand();
+  EXPECT_EQ(Cols(1, 55, 80), Blanks(23) + "b" + Blanks(2));
+}
+
 TEST_F(LoaderDeathTest, LoadHighlightsItsLabelWhileItAsks) {
   WriteFileBytes("a.prn", "a");
   Assign(FileName, "a");

@@ -234,6 +234,22 @@ TEST_F(ViewTest, LongPreviewRunsOnAtTheStartOfRow25) {
   EXPECT_EQ(Cols(25, 1, int(full.size()) - 77), full.substr(77));
 }
 
+TEST_F(ViewTest, AShorterPreviewLeavesNothingOfALongerOneOnRow25) {
+  Assign(FileName, std::string(60, 'n'));
+  for (int c : EveryTenFrom11()) BorderRow.At[c] = '|';
+  DrawFrame();
+  DrawPreview();
+  ASSERT_NE(RowText(25), Blanks(80));
+  for (int c : {141, 151, 161, 171}) BorderRow.At[c] = ' ';  // still wraps, one entry shorter
+  DrawPreview();
+  std::string full =
+      "zelvora " + std::string(60, 'n') + " /c=1,11,21,31,41,51,61,71,81,91,101,111,121,131";
+  EXPECT_EQ(RowText(25), full.substr(77) + Blanks(80 - int(full.size() - 77)));
+  ClearBorderRow();
+  DrawPreview();
+  EXPECT_EQ(RowText(25), Blanks(80));
+}
+
 TEST_F(ViewTest, RestoreScreenRepaintsEverythingUnderAWindow) {
   Load({"North", "South"});
   BorderRow.At[3] = Mark;
