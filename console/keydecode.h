@@ -1,6 +1,9 @@
 // The keyboard decoder: the bytes a terminal sends, turned into the keys of
 // the PC keyboard. Pure: the caller reads the bytes and the clock and hands
 // both in, so every rule here is tested from a table without a terminal.
+// The clock need only run while the caller waits for input: time spent at
+// work between two reads must not count toward the Esc wait, or a sequence
+// whose rest was already waiting would fall apart.
 //
 // A key is a character 0..255, or 256 + the PC scan code of an extended key
 // (Up 72, Home 71, F1 59, Alt-L 38, ...). Every byte ends up in exactly one

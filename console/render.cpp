@@ -72,17 +72,13 @@ static bool IsBlank(uint8_t ch) {
   return ch == ' ' || ch == 0;
 }
 
-// A blank shows its background only.
+// A blank's colours count in full: terminals that draw the cursor in the
+// cell's colours show its foreground, and the Linux console shows blink as a
+// bright background.
 static bool SameLook(const Cell& a, const Cell& b) {
-  if (IsBlank(a.Ch) && IsBlank(b.Ch)) return BgPart(a.Attr) == BgPart(b.Attr);
-  return a.Ch == b.Ch && NormalAttr(a.Attr) == NormalAttr(b.Attr);
-}
-
-// The colours to send for cell: for a blank, the foreground in force will do.
-static uint16_t AttrFor(const Cell& cell) {
-  if (IsBlank(cell.Ch) && Frame.AttrKnown)
-    return uint16_t((NormalAttr(Frame.Attr) & ~(AttrDefaultBg | AttrBgMask)) | BgPart(cell.Attr));
-  return NormalAttr(cell.Attr);
+  if (a.Ch == b.Ch && a.Attr == b.Attr) return true;
+  bool sameGlyph = a.Ch == b.Ch || (IsBlank(a.Ch) && IsBlank(b.Ch));
+  return sameGlyph && NormalAttr(a.Attr) == NormalAttr(b.Attr);
 }
 
 // The PC numbers red 4 and blue 1; ANSI the other way round.
@@ -218,7 +214,7 @@ static void PutGlyph(uint8_t ch) {
 }
 
 static void PutCellAtCursor(const Cell& cell) {
-  SendAttr(AttrFor(cell));
+  SendAttr(cell.Attr);
   PutGlyph(cell.Ch);
   Frame.Shown[Frame.Row - 1][Frame.Col - 1] = cell;
   if (Frame.Col < ScreenCols) {
@@ -237,7 +233,7 @@ static bool StepByRewriting(int col, int row) {
   size_t bytes = 0;
   for (int c = from; c < col; c++) {
     const Cell& cell = Screen.Cells[row - 1][c - 1];
-    if (NormalAttr(AttrFor(cell)) != NormalAttr(Frame.Attr)) return false;
+    if (NormalAttr(cell.Attr) != NormalAttr(Frame.Attr)) return false;
     bytes += GlyphLength(cell.Ch);
   }
   MoveText move{};
@@ -266,6 +262,14 @@ void SetFrameSize(int cols, int rows) {
   Frame.Cols = cols > 0 ? cols : 0;
   Frame.Rows = rows > 0 ? rows : 0;
   ForgetFrame();
+}
+
+void RestartFrameInterval(int64_t nowMs) {
+  Frame.IntervalStartMs = nowMs;
+}
+
+bool FrameIntervalOver(int64_t nowMs) {
+  return nowMs - Frame.IntervalStartMs >= FrameIntervalMs;
 }
 
 bool FrameFits() {

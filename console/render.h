@@ -22,6 +22,7 @@ struct TermFrame {
   bool NoticeShown;            // the terminal is too small and shows the notice instead
   int NoticeCols, NoticeRows;  // the size the notice names
   uint64_t Generation;         // Screen.Generation when the last frame was built
+  int64_t IntervalStartMs;     // when the current frame interval began
 };
 
 extern TermFrame Frame;
@@ -36,5 +37,12 @@ bool FrameFits();
 bool FrameDue();
 // The bytes of the next frame; the terminal is taken to show them from now on.
 std::string_view BuildFrame();
+// While the program works, frames go out at most every FrameIntervalMs (about
+// 30 a second). The interval runs from the last frame sent, and from a key
+// that ends a wait for input: the first change the key makes must not go out
+// alone ahead of the rest.
+constexpr int FrameIntervalMs = 33;
+void RestartFrameInterval(int64_t nowMs);
+bool FrameIntervalOver(int64_t nowMs);
 // The virtual screen's text, for the normal screen after the program ends.
 std::string_view BuildKeptText();

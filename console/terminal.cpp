@@ -22,9 +22,6 @@
 #include "console/render.h"
 #include "console/screen.h"
 
-// At most about 30 frames a second while a long operation writes.
-constexpr int FrameIntervalMs = 33;
-
 // CAN first: it ends any escape sequence a signal may have cut in half.
 static const char EnterBytes[] = "\x1b[?1049h";
 static const char RestoreBytes[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -33,7 +30,10 @@ static int TtyFd = -1;
 static struct termios SavedModes;
 static struct termios RawModes;
 static bool KeepScreen = false;
-static int64_t LastFrameMs = 0;
+// The decoder's clock: milliseconds spent waiting for input, and nothing else.
+// A sequence split across two reads stays one key however long the program
+// worked between them, and a lone Esc still settles after its wait.
+static int64_t WaitedMs = 0;
 
 // Shared with the signal handlers.
 static volatile sig_atomic_t TerminalRaw = 0;  // raw mode and the alternate screen are in force
@@ -82,16 +82,17 @@ static void Wake() {
   }
 }
 
-// Async-signal-safe: prepared bytes and tcsetattr only.
-static void RestoreModes() {
+// Async-signal-safe: prepared bytes and tcsetattr only. when is TCSAFLUSH on
+// the way out, so that keys typed ahead are not left for the shell.
+static void RestoreModes(int when) {
   if (!TerminalRaw) return;
   TerminalRaw = 0;
   WriteAll(TtyFd, RestoreBytes, sizeof RestoreBytes - 1);
-  tcsetattr(TtyFd, TCSANOW, &SavedModes);
+  tcsetattr(TtyFd, when, &SavedModes);
 }
 
 static void OnEndingSignal(int sig) {
-  RestoreModes();
+  RestoreModes(TCSANOW);
   for (int i = 0; i < EndingSignalCount; i++)
     if (EndingSignals[i] == sig) sigaction(sig, &OldEnding[i], nullptr);
   // Delivered again once this handler returns, now with the action found at
@@ -102,7 +103,7 @@ static void OnEndingSignal(int sig) {
 static void OnStop(int) {
   int savedErrno = errno;
   bool wasRaw = TerminalRaw;
-  RestoreModes();
+  RestoreModes(TCSANOW);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   struct sigaction mine;
@@ -254,7 +255,7 @@ void StopTerminal() {
   sigset_t handled, before;
   HandledSignals(handled);
   sigprocmask(SIG_BLOCK, &handled, &before);
-  RestoreModes();
+  RestoreModes(TCSAFLUSH);
   if (KeepScreen) {
     std::string_view text = BuildKeptText();
     WriteAll(TtyFd, text.data(), text.size());
@@ -293,20 +294,32 @@ static void ServiceSignals() {
   }
 }
 
+// SIGWINCH goes to the terminal's foreground process group, which is the
+// shell's while the program is stopped: a resize made then is only found by
+// asking. Asked before every full repaint (after a stop, while the notice is
+// shown), so the screen or the notice always fits the terminal as it is.
+static void RecheckSize() {
+  int cols, rows;
+  QuerySize(cols, rows);
+  if (cols != Frame.Cols || rows != Frame.Rows) SetFrameSize(cols, rows);
+}
+
 void PresentFrame() {
   if (TtyFd < 0) return;
   ServiceSignals();
-  if (!TerminalRaw || !FrameDue()) return;
+  if (!TerminalRaw) return;
+  if (!Frame.ShownValid) RecheckSize();
+  if (!FrameDue()) return;
   std::string_view bytes = BuildFrame();
   WriteAll(TtyFd, bytes.data(), bytes.size());
-  LastFrameMs = NowMs(CLOCK_MONOTONIC_COARSE);
+  RestartFrameInterval(NowMs(CLOCK_MONOTONIC_COARSE));
 }
 
 void PresentFrameIfDue() {
   if (TtyFd < 0) return;
   if (Screen.Generation == Frame.Generation && !ResizePending && !RepaintPending && !ResumePending)
     return;
-  if (NowMs(CLOCK_MONOTONIC_COARSE) - LastFrameMs < FrameIntervalMs) return;
+  if (!FrameIntervalOver(NowMs(CLOCK_MONOTONIC_COARSE))) return;
   PresentFrame();
 }
 
@@ -324,24 +337,32 @@ static void DrainWakePipe() {
 
 int ReadTerminalKey() {
   if (TtyFd < 0) RunTimeError(ErrInvalidHandle);  // the terminal was never opened, or is closed
+  bool waited = false;
   for (;;) {
     while (KeyQueueHead < KeyQueueTail) {
       DecodedKey k = KeyQueue[KeyQueueHead++];
-      if (k.Key != KeySwallowed) return k.Key;
+      if (k.Key == KeySwallowed) continue;
+      // The last frame went out before the wait, however long ago: the work
+      // this key starts gets a whole interval before its first frame. A key
+      // already queued keeps the interval running, so a burst still shows.
+      if (waited) RestartFrameInterval(NowMs(CLOCK_MONOTONIC_COARSE));
+      return k.Key;
     }
     KeyQueueHead = KeyQueueTail = 0;
     PresentFrame();
+    waited = true;
     struct pollfd fds[2] = {{TtyFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    int ready = poll(fds, 2, KeyWaitMs(Keys, NowMs(CLOCK_MONOTONIC)));
+    int64_t waitStart = NowMs(CLOCK_MONOTONIC);
+    int ready = poll(fds, 2, KeyWaitMs(Keys, WaitedMs));
+    WaitedMs += NowMs(CLOCK_MONOTONIC) - waitStart;
     if (ready < 0) {
       if (errno == EINTR) continue;
       RunTimeError(DosErrorFromErrno(errno));
     }
     if (fds[1].revents) DrainWakePipe();
     bool waiting = fds[0].revents != 0;
-    int64_t now = NowMs(CLOCK_MONOTONIC);
     DecodedKey settled[1];
-    Queue(settled, SettleKeys(Keys, waiting, now, settled));
+    Queue(settled, SettleKeys(Keys, waiting, WaitedMs, settled));
     if (!waiting) continue;
     uint8_t bytes[64];
     ssize_t got = read(TtyFd, bytes, sizeof bytes);
@@ -350,7 +371,7 @@ int ReadTerminalKey() {
     if (got <= 0) RunTimeError(got < 0 ? DosErrorFromErrno(errno) : ErrHardwareFailure);
     for (ssize_t i = 0; i < got; i++) {
       DecodedKey keys[2];
-      Queue(keys, FeedKeyByte(Keys, bytes[i], now, keys));
+      Queue(keys, FeedKeyByte(Keys, bytes[i], WaitedMs, keys));
     }
   }
 }

@@ -163,8 +163,9 @@ static FrameCounts Apply(Vt& vt, std::string_view bytes) {
 static const int AnsiFg[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 static const int AnsiBg[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 
-// Success when the emulated terminal shows the virtual screen: every glyph,
-// every background, and the foreground and blink of every non-blank cell.
+// Success when the emulated terminal shows the virtual screen: every cell's
+// glyph, foreground, background and blink, blanks included (a terminal may draw
+// the cursor in a blank's foreground, or show blink as a bright background).
 static ::testing::AssertionResult ShowsScreen(Vt& vt, bool utf8 = true) {
   if (!vt.Fault.empty()) return ::testing::AssertionFailure() << vt.Fault;
   for (int r = 1; r <= ScreenRows; r++) {
@@ -175,8 +176,7 @@ static ::testing::AssertionResult ShowsScreen(Vt& vt, bool utf8 = true) {
       int bg = (want.Attr & AttrDefaultBg) ? 49 : AnsiBg[(want.Attr & AttrBgMask) >> 4];
       int fg = (want.Attr & AttrDefaultFg) ? 39 : AnsiFg[want.Attr & AttrFgMask];
       bool blink = (want.Attr & AttrBlink) != 0;
-      bool blank = want.Ch == ' ' || want.Ch == 0;
-      if (got.Glyph != glyph || got.Bg != bg || (!blank && (got.Fg != fg || got.Blink != blink)))
+      if (got.Glyph != glyph || got.Bg != bg || got.Fg != fg || got.Blink != blink)
         return ::testing::AssertionFailure()
                << "cell " << c << "," << r << ": shows '" << got.Glyph << "' " << got.Fg << "/"
                << got.Bg << (got.Blink ? " blinking" : "") << ", wanted '" << glyph << "' " << fg
@@ -279,6 +279,40 @@ TEST_F(Renderer, TheSameTextInOtherColoursIsSentAgain) {
     FrameCounts n = Apply(Term, BuildFrame());
     EXPECT_TRUE(ShowsScreen(Term)) << k.Fg << "/" << k.Bg;
     EXPECT_EQ(n.Glyphs, 4);
+  }
+}
+
+TEST_F(Renderer, BlanksAreSentInTheirOwnColours) {
+  struct Case {
+    const char* Name;
+    int BeforeFg, BeforeBg;  // the cell just before, or the blank's old colours
+    bool Rewrite;            // the blank was there already, in the old colours
+    int Fg, Bg;
+  } cases[] = {
+      {"after other text, same background", 15, 7, false, 0, 7},
+      {"after blinking text", 16 + 14, 0, false, 15, 0},
+      {"after plain text, blinking", 15, 0, false, 16 + 15, 0},
+      {"a blank whose foreground changes", 15, 0, true, 0, 0},
+      {"a blank that starts to blink", 15, 0, true, 16 + 15, 0},
+  };
+  for (const Case& k : cases) {
+    ResetProgram();
+    StartFrame(80, 25, true);
+    Vt vt;
+    MoveCursor(10, 5);
+    SetForeground(k.BeforeFg);
+    SetBackground(k.BeforeBg);
+    WriteText(k.Rewrite ? " " : "A");
+    if (k.Rewrite) {
+      Apply(vt, BuildFrame());
+      MoveCursor(10, 5);
+    }
+    SetForeground(k.Fg);
+    SetBackground(k.Bg);
+    WriteText(" ");
+    MoveCursor(k.Rewrite ? 10 : 11, 5);  // the cursor stands on the blank
+    Apply(vt, BuildFrame());
+    EXPECT_TRUE(ShowsScreen(vt)) << k.Name;
   }
 }
 
@@ -444,6 +478,15 @@ TEST_F(Renderer, AResizeRepaintsWhole) {
   for (VtCell& c : fresh.Cells) c.Glyph = "?";  // whatever the terminal kept
   Apply(fresh, BuildFrame());
   EXPECT_TRUE(ShowsScreen(fresh));
+}
+
+TEST_F(Renderer, WhileWorkingFramesWaitForTheIntervalFromTheLastFrameOrKey) {
+  RestartFrameInterval(1000);  // a frame went out, or a key was handed out
+  EXPECT_FALSE(FrameIntervalOver(1000));
+  EXPECT_FALSE(FrameIntervalOver(1000 + FrameIntervalMs - 1));
+  EXPECT_TRUE(FrameIntervalOver(1000 + FrameIntervalMs));
+  RestartFrameInterval(5000);  // after a long idle wait, the next key
+  EXPECT_FALSE(FrameIntervalOver(5001));
 }
 
 TEST_F(Renderer, WithoutUtf8TheAsciiFallbackIsSent) {

@@ -5,6 +5,7 @@
 // is checked apart from the editor.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +25,20 @@
 
 /* ------------------------------------------- the key echo, in the pane -- */
 
+// Until the terminal holds input the program has not read yet (or about 10 s).
+static void WaitForTypeAhead() {
+  static int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
+  for (int i = 0; i < 1000; i++) {
+    int waiting = 0;
+    if (tty < 0 || ioctl(tty, FIONREAD, &waiting) != 0 || waiting > 0) return;
+    usleep(10000);
+  }
+}
+
 // Draws a fixed screen, then shows every key read as "code " (an extended
-// key as "0 scan ") on rows 3 to 10. 'q' ends with the screen kept.
+// key as "0 scan ") on rows 3 to 10. 'q' ends with the screen kept. 'w' is
+// work: "working ", then, once more input waits unread, 200 ms without
+// reading. 'e' shows "ending " and, once more input waits unread, ends.
 // (A pane's capture drops trailing blanks, so the waits below look for the
 // key before the last one shown.)
 TEST(TerminalDriver, DISABLED_ShowKeys) {
@@ -47,6 +60,14 @@ TEST(TerminalDriver, DISABLED_ShowKeys) {
       KeepScreenAfterExit();
       EndProgram(0);
     }
+    if (key == 'w' || key == 'e') {
+      WriteText(key == 'w' ? "working " : "ending ");
+      PresentFrame();
+      WaitForTypeAhead();
+      if (key == 'e') EndProgram(0);
+      usleep(200000);  // longer than the Esc wait
+      continue;
+    }
     WriteNumber(key);
     WriteChar(' ');
     if (key == 0) {
@@ -66,7 +87,10 @@ static std::string SelfPath() {
 // own that has the terminal, with this parent in the session outside it.
 // Only so can a stop signal really stop it: the kernel drops stop signals
 // sent to a process group that no parent in the session watches, which is
-// what a plain sh in a pane gives. Its pid goes to the file jobpid.
+// what a plain sh in a pane gives. Its pid goes to the file jobpid. As a
+// shell does, this parent takes the terminal while the job is stopped (so a
+// resize then signals the parent, not the job), says so in the file stopped,
+// and when the file resume appears gives the terminal back and continues it.
 TEST(TerminalDriver, DISABLED_ShowKeysAsAJob) {
   int tty = open("/dev/tty", O_RDWR);
   int go[2];
@@ -87,7 +111,15 @@ TEST(TerminalDriver, DISABLED_ShowKeysAsAJob) {
   WriteFileBytes("jobpid", std::to_string(child));
   if (write(go[1], "g", 1) != 1) _exit(126);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+    tcsetpgrp(tty, getpgrp());
+    WriteFileBytes("stopped", "1");
+    while (!FileExists("resume")) usleep(20000);
+    unlink("resume");
+    unlink("stopped");
+    tcsetpgrp(tty, child);
+    kill(child, SIGCONT);
+  }
   tcsetpgrp(tty, getpgrp());
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
@@ -100,12 +132,15 @@ static std::string DriverCommand(const char* name = "ShowKeys") {
 }
 
 // The command between two readings of the terminal's settings; its pid in
-// the file pid, its exit status in rc. The shell stays on afterwards, so the
-// pane keeps what the program left (a dead pane gets a notice that scrolls it).
-static std::string Wrapped(const std::string& locale, const std::string& command) {
+// the file pid, its exit status in rc; then the shell command then, if any.
+// The shell stays on afterwards, so the pane keeps what the program left (a
+// dead pane gets a notice that scrolls it).
+static std::string Wrapped(const std::string& locale, const std::string& command,
+                           const std::string& then) {
   // The shell outlives a Ctrl-C, which reaches its whole process group.
   return "trap : INT; stty -g > before; LC_ALL=" + locale + " sh -c 'echo $$ > pid; exec " +
-         command + "' > /dev/null 2> err; echo $? > rc; stty -g > after; exec sleep 600";
+         command + "' > /dev/null 2> err; echo $? > rc; " + then +
+         " stty -g > after; exec sleep 600";
 }
 
 static bool WaitForFile(const std::string& path) {
@@ -138,8 +173,8 @@ class TmuxTerminal : public ::testing::Test {
     if (Started) StopTmux(Session);
   }
   void Start(const std::string& command, int cols = 80, int rows = 25,
-             const std::string& locale = "C.UTF-8") {
-    Session = StartTmux(Dir, Wrapped(locale, command), cols, rows);
+             const std::string& locale = "C.UTF-8", const std::string& then = "") {
+    Session = StartTmux(Dir, Wrapped(locale, command, then), cols, rows);
     Started = true;
   }
   int Pid() {
@@ -312,13 +347,57 @@ TEST_F(TmuxTerminal, AStopRestoresTheTerminalAndContinuingRepaintsIt) {
   if (p) pclose(p);
   stopped.assign(buf, n);
   EXPECT_EQ(stopped, before) << "the settings are restored while stopped";
-  kill(pid, SIGCONT);
+  WriteFileBytes(Dir + "/resume", "1");
   ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
   TmuxSend(Session, {"Down", "x"});
   EXPECT_TRUE(Shows("0 80 120")) << TmuxCapture(Session);
   TmuxSend(Session, {"q"});
   EXPECT_EQ(Ended(), 0);
   ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, AResizeWhileStoppedIsFoundOnResuming) {
+  Start(DriverCommand("ShowKeysAsAJob"));
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  ASSERT_TRUE(WaitForFile(Dir + "/jobpid"));
+  kill(std::atoi(ReadFileBytes(Dir + "/jobpid").c_str()), SIGTSTP);
+  ASSERT_TRUE(WaitForFile(Dir + "/stopped"));
+  TmuxCommand(Session, "resize-window -t t -x 80 -y 24");  // SIGWINCH reaches the shell only
+  WriteFileBytes(Dir + "/resume", "1");
+  ASSERT_TRUE(Shows("This terminal is 80 x 24.")) << TmuxCapture(Session);
+  TmuxCommand(Session, "resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, ASequenceSplitWhileTheProgramWorksIsStillOneKey) {
+  Start(DriverCommand());
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"-H", "77", "1b", "5b"});  // w, and the start of Up in the same read
+  ASSERT_TRUE(Shows("working")) << TmuxCapture(Session);
+  TmuxSend(Session, {"-H", "41"});  // the rest of Up, while the program works
+  TmuxSend(Session, {"x"});
+  ASSERT_TRUE(Shows(" 120")) << TmuxCapture(Session);
+  EXPECT_EQ(Row(TmuxCapture(Session), 3), "working 0 72 120") << TmuxCapture(Session);
+  TmuxSend(Session, {"q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, KeysTypedAheadOfTheEndAreNotLeftForTheShell) {
+  // Whatever the terminal still holds once the program has ended, as a shell would read it.
+  Start(DriverCommand(), 80, 25, "C.UTF-8",
+        "dd if=/dev/tty of=leftover bs=256 count=1 iflag=nonblock 2> /dev/null;");
+  ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
+  TmuxSend(Session, {"e"});
+  ASSERT_TRUE(Shows("ending")) << TmuxCapture(Session);
+  TmuxSend(Session, {"-l", "typed ahead"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+  EXPECT_TRUE(FileExists(Dir + "/leftover"));
+  EXPECT_EQ(ReadFileBytes(Dir + "/leftover"), "");
 }
 
 TEST_F(TmuxTerminal, OutsideUtf8TheAsciiFallbackIsShown) {

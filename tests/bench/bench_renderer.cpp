@@ -1,4 +1,5 @@
-// Bytes the terminal renderer sends per frame (the "bytes" counter), and the
+// Bytes the terminal renderer sends per frame (the "bytes" counter, averaged
+// over the frames built, as the cases alternate between two states), and the
 // time it takes to build one, for the frames the editor makes most.
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,10 @@ static void DrawEditorScreen() {
   MoveCursor(4, 2);
 }
 
+static void ReportBytes(benchmark::State& state, size_t total) {
+  state.counters["bytes"] = benchmark::Counter(double(total), benchmark::Counter::kAvgIterations);
+}
+
 static void Shown() {
   StartFrame(80, 25, true);
   BuildFrame();
@@ -79,30 +84,34 @@ static void Shown() {
 static void BM_UnchangedFrame(benchmark::State& state) {
   DrawEditorScreen();
   Shown();
-  size_t bytes = 0;
-  for (auto _ : state) bytes = BuildFrame().size();
-  state.counters["bytes"] = double(bytes);
+  size_t total = 0;
+  for (auto _ : state) total += BuildFrame().size();
+  ReportBytes(state, total);
 }
 BENCHMARK(BM_UnchangedFrame);
 
 static void BM_CursorMove(benchmark::State& state) {
   DrawEditorScreen();
   Shown();
-  size_t bytes = 0;
-  int col = 4;
+  MoveCursor(41, 2);
+  BuildFrame();
+  size_t total = 0;
+  int col = 41;
   for (auto _ : state) {
     col = col == 40 ? 41 : 40;  // one column along the ruler, as Right and Left do
     MoveCursor(col, 2);
-    bytes = BuildFrame().size();
+    total += BuildFrame().size();
   }
-  state.counters["bytes"] = double(bytes);
+  ReportBytes(state, total);
 }
 BENCHMARK(BM_CursorMove);
 
 static void BM_OneCell(benchmark::State& state) {
   DrawEditorScreen();
   Shown();
-  size_t bytes = 0;
+  MoveCursor(44, 2);
+  BuildFrame();
+  size_t total = 0;
   uint8_t mark = 179;
   for (auto _ : state) {
     // A ruler mark toggled under the cursor: written, and the cursor put back.
@@ -112,27 +121,27 @@ static void BM_OneCell(benchmark::State& state) {
     MoveCursor(44, 2);
     WriteChar(mark);
     MoveCursor(44, 2);
-    bytes = BuildFrame().size();
+    total += BuildFrame().size();
   }
-  state.counters["bytes"] = double(bytes);
+  ReportBytes(state, total);
 }
 BENCHMARK(BM_OneCell);
 
 static void BM_FullRepaint(benchmark::State& state) {
   DrawEditorScreen();
-  size_t bytes = 0;
+  size_t total = 0;
   for (auto _ : state) {
     StartFrame(80, 25, true);
-    bytes = BuildFrame().size();
+    total += BuildFrame().size();
   }
-  state.counters["bytes"] = double(bytes);
+  ReportBytes(state, total);
 }
 BENCHMARK(BM_FullRepaint);
 
 static void BM_ScrollOneLine(benchmark::State& state) {
   DrawEditorScreen();
   Shown();
-  size_t bytes = 0;
+  size_t total = 0;
   int top = 0;
   for (auto _ : state) {
     // The text moves up one line under the ruler, as Down does.
@@ -149,9 +158,9 @@ static void BM_ScrollOneLine(benchmark::State& state) {
       ClearToEndOfRow();
     }
     MoveCursor(4, 2);
-    bytes = BuildFrame().size();
+    total += BuildFrame().size();
   }
-  state.counters["bytes"] = double(bytes);
+  ReportBytes(state, total);
 }
 BENCHMARK(BM_ScrollOneLine);
 

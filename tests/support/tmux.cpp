@@ -55,7 +55,10 @@ TmuxSession StartTmux(const std::string& dir, const std::string& command, int co
 
 void TmuxSend(const TmuxSession& s, const std::vector<std::string>& keys) {
   std::string args = "send-keys -t t";
-  for (const std::string& k : keys) args += " " + Quote(k);
+  for (const std::string& k : keys) {
+    args += ' ';
+    args += Quote(k);
+  }
   TmuxCommand(s, args);
 }
 
