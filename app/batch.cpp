@@ -3,13 +3,10 @@
 // stage as a plain console line.
 #include "app/batch.h"
 
-#include <cstdint>
-
 #include "app/state.h"
 #include "console/files.h"
 #include "console/process.h"
 #include "console/screen.h"
-#include "load/lines.h"
 #include "load/loader.h"
 #include "sheet/convert.h"
 
@@ -89,8 +86,7 @@ void BatchConvert() {
   ReadPrintFile();
   CloseTextFile(PrintFile);
   // After the load, which blanks every border.
-  if (ParseColumnList(ArgCount > 2 ? ArgValues[2] : "") != 0) EndProgram(1);
-  if (!FirstLine) EndProgram(1);  // the loader has said why
+  if (ParseColumnList(ArgValues[2]) != 0) EndProgram(1);
   WriteText(WritingText);
   EndLine();
   EndLine();

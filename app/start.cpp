@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
 #include "app/batch.h"
 #include "app/state.h"
 #include "config/settings.h"
@@ -28,7 +26,7 @@ static const char* const ClosingText[] = {
     "",
 };
 
-void ClosingScreen() {
+static void ClosingScreen() {
   for (const char* line : ClosingText) {
     WriteText(line);
     EndLine();

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "load/lines.h"
+
 ShortString<FileNameMax> FileName;
 BorderRowRec BorderRow;
 int16_t CursorCol = 1;
@@ -13,7 +15,9 @@ bool OutOfMemory = false;
 int ArgCount = 0;
 char** ArgValues = nullptr;
 
-void ClearBorderRow() { std::memset(BorderRow.At, ' ', sizeof BorderRow.At); }
+void ClearBorderRow() {
+  std::memset(BorderRow.At, ' ', sizeof BorderRow.At);
+}
 
 void InitState(int argc, char** argv) {
   ArgCount = argc;
@@ -31,4 +35,6 @@ void InitState(int argc, char** argv) {
   OutOfMemory = false;
 }
 
-void HeapFailHandler(size_t) { OutOfMemory = true; }
+void HeapFailHandler(size_t) {
+  OutOfMemory = true;
+}

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "app/strings.h"
-#include "config/settings.h"
-#include "load/lines.h"
+#include "load/lines.h"  // InitState gives the line list its first values too
 
 constexpr int FileNameMax = 60;
 constexpr int BorderCount = 255;
@@ -17,7 +16,9 @@ struct BorderRowRec {
   char At[BorderCount + 1];
 };
 
-inline bool IsBorder(const BorderRowRec& row, int col) { return row.At[col] != ' '; }
+inline bool IsBorder(const BorderRowRec& row, int col) {
+  return row.At[col] != ' ';
+}
 
 extern ShortString<FileNameMax> FileName;  // the print file's name
 extern BorderRowRec BorderRow;

@@ -10,8 +10,8 @@
 template <int Capacity>
 struct ShortString {
   static_assert(Capacity > 0 && Capacity <= 255, "the length is one byte");
-  uint8_t Len = 0;             // characters in use
-  char Chars[Capacity] = {};   // Chars[0] is the first character; no terminator
+  uint8_t Len = 0;            // characters in use
+  char Chars[Capacity] = {};  // Chars[0] is the first character; no terminator
 };
 
 template <int C>
@@ -37,12 +37,4 @@ inline void Append(ShortString<C>& s, std::string_view text) {
 template <int C>
 inline void AppendChar(ShortString<C>& s, char c) {
   if (s.Len < C) s.Chars[s.Len++] = c;
-}
-
-// Copies s into buf as a NUL-terminated C string for the operating system.
-template <int C>
-inline const char* CString(const ShortString<C>& s, char (&buf)[C + 1]) {
-  std::memcpy(buf, s.Chars, s.Len);
-  buf[s.Len] = '\0';
-  return buf;
 }

@@ -4,21 +4,10 @@
 
 #include <string_view>
 
-#include "app/state.h"
 #include "console/screen.h"
 #include "editor/menu.h"
 #include "editor/view.h"
 #include "load/lines.h"
-
-constexpr uint8_t ScanHome = 71;
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanEnd = 79;
-constexpr uint8_t ScanDown = 80;
-
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
 
 // The labels coincide with the window's text, so drawing one over its
 // position changes only its colours.
@@ -92,26 +81,19 @@ constexpr int FormCol = 8, FormRow = 10;
 constexpr int AlignCol = 9, AlignRow = 12;
 constexpr int CommaCol = 9, CommaRow = 14;
 
-// The message box for a configuration file that could not be created, in
-// screen coordinates, like the other message boxes over the editor.
-constexpr int BoxLeft = 15, BoxTop = 4, BoxRight = 65, BoxBottom = 8;
+// The message box for a configuration file that could not be created.
 static const char SaveFailedText[] = "    Cannot save configuration - ";
 static const char PressEnterText[] = "        Press <Enter> key to continue";
 
-static ColorPair& PairOf(Settings& settings, ConfigPair pair) {
-  if (pair == PairBorder) return settings.Border;
-  if (pair == PairMessage) return settings.Message;
-  return settings.Standard;
-}
-
-static const ColorPair& PairOf(const Settings& settings, ConfigPair pair) {
-  if (pair == PairBorder) return settings.Border;
-  if (pair == PairMessage) return settings.Message;
-  return settings.Standard;
+// The field of a Settings record that holds pair.
+static ColorPair Settings::*PairField(ConfigPair pair) {
+  if (pair == PairBorder) return &Settings::Border;
+  if (pair == PairMessage) return &Settings::Message;
+  return &Settings::Standard;
 }
 
 static void WriteSample(const Settings& settings, ConfigPair pair) {
-  SetColors(PairOf(settings, pair));
+  SetColors(settings.*PairField(pair));
   WriteText(SampleWords[pair].Word);
 }
 
@@ -170,7 +152,7 @@ void ActivateItem(Settings& settings, int item, bool& done) {
   switch (it.Action) {
     case StepForeground:
     case StepBackground: {
-      ColorPair& pair = PairOf(settings, it.Pair);
+      ColorPair& pair = settings.*PairField(it.Pair);
       if (it.Action == StepForeground) {
         pair.Fg = pair.Fg < 15 ? uint8_t(pair.Fg + 1) : 0;
       } else {
@@ -246,36 +228,25 @@ void EditSettings(Settings& settings) {
     }
   }
   SetColors(settings.Standard);
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  UseWholeScreen();
   ClearWindow();
 }
 
 // The Settings stay changed in memory; only the file is missing.
-static void ReportSaveFailed(const Settings& settings, const ShortString<80>& name) {
-  SetWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
-  SetColors(settings.Message);
-  ClearWindow();
-  // The name is cut so that the line never wraps into the next one.
-  constexpr int width = BoxRight - BoxLeft + 1;
-  constexpr int room = width - int(sizeof SaveFailedText - 1) - 1;
-  std::string_view shown = View(name).substr(0, room);
-  EndLine();
-  WriteText(SaveFailedText);
-  WriteText(shown);
-  EndLine();
-  EndLine();
-  WriteText(PressEnterText);
-  // What is typed is ignored; keeping it short keeps its echo on this row.
-  char typed[width - int(sizeof PressEnterText - 1) - 1];
-  ReadTypedLine(typed, int(sizeof typed));
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+// The name is cut with the line, so that it never wraps into the next one.
+static void ReportSaveFailed(const Settings& settings, const ShortString<ConfigNameMax>& name) {
+  ShortString<MessageBoxLineMax> line;
+  Assign(line, SaveFailedText);
+  Append(line, View(name));
+  ShowMessageBox(View(line), PressEnterText, settings.Message);
+  UseWholeScreen();
   SetColors(settings.Standard);
 }
 
 void Configure(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings) {
   DrawConfigScreen(settings);
   EditSettings(settings);
-  ShortString<80> failedName;
+  ShortString<ConfigNameMax> failedName;
   if (!SaveSettings(settings, drivePath, failedName)) ReportSaveFailed(settings, failedName);
 }
 
@@ -285,5 +256,5 @@ void ConfCommand() {
   DrawFrame();
   RedrawView(TopLine);
   HighlightMenu(MenuNone, MenuConf);
-  MoveCursor(CursorCol + 3, CursorRow);
+  PlaceCursor();
 }

@@ -15,14 +15,13 @@ void DefaultSettings(Settings& s) {
   s.Border = ColorPair{0, 15};
   s.Message = ColorPair{0, 15};
   // Only the length and the first three characters: the fourth is not set.
-  s.Form.Len = 3;
-  std::memcpy(s.Form.Chars, "wk1", 3);
+  Assign(s.Form, "wk1");
   s.TextAlign = 'L';
   s.Comma = 'Y';
 }
 
-ShortString<80> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize]) {
-  ShortString<80> name;
+ShortString<ConfigNameMax> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize]) {
+  ShortString<ConfigNameMax> name;
   int len = drivePath[0];
   if (len > DrivePathSize - 1) len = DrivePathSize - 1;
   for (int i = DrivePathMarkerLen + 1; i <= len; i++) AppendChar(name, char(drivePath[i]));
@@ -31,7 +30,7 @@ ShortString<80> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize
 }
 
 void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings) {
-  ShortString<80> name = ConfigFileName(drivePath);
+  ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
   RecordFile file;
   if (OpenRecordFile(file, View(name), SettingsRecordSize) != 0) {
     DefaultSettings(settings);
@@ -50,8 +49,8 @@ void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& 
 }
 
 bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
-                  ShortString<80>& failedName) {
-  ShortString<80> name = ConfigFileName(drivePath);
+                  ShortString<ConfigNameMax>& failedName) {
+  ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
   RecordFile file;
   if (CreateRecordFile(file, View(name), SettingsRecordSize) != 0) {
     DeleteFile(BareConfigName);  // a failure here is of no consequence

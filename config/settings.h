@@ -23,9 +23,10 @@ struct Settings {
 };
 static_assert(sizeof(Settings) == 13, "the configuration record is 13 bytes");
 
-constexpr int SettingsRecordSize = 13;
-constexpr int DrivePathSize = 81;   // length byte and 80 characters
-constexpr int DrivePathMarkerLen = 10;  // "drivepath="
+constexpr int SettingsRecordSize = sizeof(Settings);
+constexpr int DrivePathSize = 81;                 // length byte and 80 characters
+constexpr int DrivePathMarkerLen = 10;            // "drivepath="
+constexpr int ConfigNameMax = DrivePathSize - 1;  // 80: the longest configuration file name
 
 // The program-wide Settings.
 extern Settings Config;
@@ -36,12 +37,12 @@ extern Settings Config;
 extern volatile uint8_t DrivePath[DrivePathSize];
 
 void DefaultSettings(Settings& settings);
-ShortString<80> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize]);
+ShortString<ConfigNameMax> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize]);
 void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings);
 // Writes the record; false when neither the prefixed name nor the bare name
 // could be created, with the name tried first in failedName.
 bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
-                  ShortString<80>& failedName);
+                  ShortString<ConfigNameMax>& failedName);
 
 void SetColors(const ColorPair& pair);
 void SetReverseColors(const ColorPair& pair);

@@ -13,21 +13,21 @@ struct FinalKey {
 // shifted arrows; P is F1 as some xterm configurations send it.
 static const FinalKey CsiFinals[] = {
     {'A', ScanUp},  {'B', ScanDown},     {'C', ScanRight}, {'D', ScanLeft},  {'H', ScanHome},
-    {'F', ScanEnd}, {'Z', ScanShiftTab}, {'P', ScanF1},    {'Q', 60},        {'R', 61},
-    {'S', 62},      {'a', ScanUp},       {'b', ScanDown},  {'c', ScanRight}, {'d', ScanLeft},
+    {'F', ScanEnd}, {'Z', ScanShiftTab}, {'P', ScanF1},    {'Q', ScanF2},    {'R', ScanF3},
+    {'S', ScanF4},  {'a', ScanUp},       {'b', ScanDown},  {'c', ScanRight}, {'d', ScanLeft},
 };
 
 // SS3 final: application-mode arrows, Home and End, F1-F4; a-d are rxvt's
 // Ctrl-arrows.
 static const FinalKey Ss3Finals[] = {
     {'A', ScanUp},  {'B', ScanDown}, {'C', ScanRight}, {'D', ScanLeft}, {'H', ScanHome},
-    {'F', ScanEnd}, {'P', ScanF1},   {'Q', 60},        {'R', 61},       {'S', 62},
+    {'F', ScanEnd}, {'P', ScanF1},   {'Q', ScanF2},    {'R', ScanF3},   {'S', ScanF4},
     {'a', ScanUp},  {'b', ScanDown}, {'c', ScanRight}, {'d', ScanLeft},
 };
 
 // ESC [ [ A-E: the Linux console's F1-F5.
 static const FinalKey LinuxFinals[] = {
-    {'A', ScanF1}, {'B', 60}, {'C', 61}, {'D', 62}, {'E', 63},
+    {'A', ScanF1}, {'B', ScanF2}, {'C', ScanF3}, {'D', ScanF4}, {'E', ScanF5},
 };
 
 struct NumberedKey {
@@ -38,17 +38,21 @@ struct NumberedKey {
 // CSI n ~ (and rxvt's modified forms CSI n ^, CSI n $, CSI n @). Home and End
 // come as 1/4 (VT220, tmux, screen, the Linux console) or 7/8 (rxvt).
 static const NumberedKey NumberedKeys[] = {
-    {1, ScanHome}, {2, ScanInsert}, {3, ScanDelete}, {4, ScanEnd}, {5, ScanPgUp},
-    {6, ScanPgDn}, {7, ScanHome},   {8, ScanEnd},    {11, ScanF1}, {12, 60},
-    {13, 61},      {14, 62},        {15, 63},        {17, 64},     {18, 65},
-    {19, 66},      {20, 67},        {21, 68},        {23, 133},    {24, 134},
+    {1, ScanHome}, {2, ScanInsert}, {3, ScanDelete}, {4, ScanEnd},  {5, ScanPgUp},
+    {6, ScanPgDn}, {7, ScanHome},   {8, ScanEnd},    {11, ScanF1},  {12, ScanF2},
+    {13, ScanF3},  {14, ScanF4},    {15, ScanF5},    {17, ScanF6},  {18, ScanF7},
+    {19, ScanF8},  {20, ScanF9},    {21, ScanF10},   {23, ScanF11}, {24, ScanF12},
 };
 
-// The PC scan code of Alt with each letter, A to Z.
-static const uint8_t AltLetterScans[26] = {
+// The PC scan code of Alt with each letter, A to Z: the keyboard's rows.
+constexpr uint8_t AltLetterScans[26] = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
 };
+static_assert(AltLetterScans['C' - 'A'] == ScanAltC && AltLetterScans['G' - 'A'] == ScanAltG &&
+                  AltLetterScans['H' - 'A'] == ScanAltH && AltLetterScans['L' - 'A'] == ScanAltL &&
+                  AltLetterScans['Q' - 'A'] == ScanAltQ,
+              "the Alt keys the editor binds");
 
 void StartKeyDecoder(KeyDecoder& d, bool utf8Input) {
   d = KeyDecoder{};
@@ -119,8 +123,8 @@ static int CsiKey(const KeyDecoder& d) {
 }
 
 static int PlainKey(uint8_t byte) {
-  if (byte == 127) return 8;  // Backspace, whichever of the two the terminal sends
-  if (byte == 10) return 13;  // Enter
+  if (byte == 127) return KeyBackspace;  // whichever of the two the terminal sends
+  if (byte == '\n') return KeyEnter;
   if (byte == 0) return Extended(ScanCtrlAt);
   return byte;
 }
@@ -135,7 +139,7 @@ static int Utf8Length(uint8_t lead) {
 // A byte with nothing held.
 static int StartWith(KeyDecoder& d, uint8_t byte, int64_t nowMs, DecodedKey* out) {
   Hold(d, byte, nowMs);
-  if (byte == 27) {
+  if (byte == KeyEsc) {
     d.Stage = StageEsc;
     return 0;
   }
@@ -160,7 +164,7 @@ static int Settle(KeyDecoder& d, DecodedKey* out) {
     case StageIdle:
       return 0;
     case StageEsc:
-      return Emit(d, 27, out);
+      return Emit(d, KeyEsc, out);
     case StageSs3:
       if (d.HeldLen == 2) return Emit(d, AltLetter('O'), out);
       return Emit(d, KeySwallowed, out);
@@ -184,8 +188,8 @@ int FeedKeyByte(KeyDecoder& d, uint8_t byte, int64_t nowMs, DecodedKey out[2]) {
         d.Stage = byte == '[' ? StageCsi : StageSs3;
         return n;
       }
-      if (byte == 27) return n + Restart(d, 27, byte, nowMs, out);
-      if (byte == 9) {
+      if (byte == KeyEsc) return n + Restart(d, KeyEsc, byte, nowMs, out);
+      if (byte == KeyTab) {
         Hold(d, byte, nowMs);
         return n + Emit(d, Extended(ScanShiftTab), out);
       }
@@ -194,7 +198,7 @@ int FeedKeyByte(KeyDecoder& d, uint8_t byte, int64_t nowMs, DecodedKey out[2]) {
         return n + Emit(d, AltLetter(byte), out);
       }
       // A control byte or a byte beyond ASCII right after ESC: Esc, then that byte.
-      return n + Restart(d, 27, byte, nowMs, out);
+      return n + Restart(d, KeyEsc, byte, nowMs, out);
     case StageCsi:
       if (d.HeldLen == 2 && byte == '[') {
         Hold(d, byte, nowMs);

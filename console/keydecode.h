@@ -6,12 +6,15 @@
 // whose rest was already waiting would fall apart.
 //
 // A key is a character 0..255, or 256 + the PC scan code of an extended key
-// (Up 72, Home 71, F1 59, Alt-L 38, ...). Every byte ends up in exactly one
+// (ScanUp, ScanF1, ScanAltL, ... of console/screen.h, the same codes that
+// ReadKey hands on). Every byte ends up in exactly one
 // decoded key or in one swallowed sequence: a sequence the program has no key
 // for never reaches it as characters.
 #pragma once
 
 #include <cstdint>
+
+#include "console/screen.h"
 
 // A lone ESC with nothing after it for this long is the Esc key; sooner, it
 // starts a sequence or an Alt key.
@@ -19,21 +22,6 @@ constexpr int EscWaitMs = 50;
 
 constexpr int KeyExtended = 256;  // plus a scan code
 constexpr int KeySwallowed = -1;  // an unknown or broken sequence, consumed whole
-
-// Scan codes the terminal can deliver, in the PC numbering.
-constexpr int ScanCtrlAt = 3;  // Ctrl-@ (the NUL byte), as the PC reports it
-constexpr int ScanShiftTab = 15;
-constexpr int ScanF1 = 59;
-constexpr int ScanHome = 71;
-constexpr int ScanUp = 72;
-constexpr int ScanPgUp = 73;
-constexpr int ScanLeft = 75;
-constexpr int ScanRight = 77;
-constexpr int ScanEnd = 79;
-constexpr int ScanDown = 80;
-constexpr int ScanPgDn = 81;
-constexpr int ScanInsert = 82;
-constexpr int ScanDelete = 83;
 
 struct DecodedKey {
   int Key;     // a character, KeyExtended + scan code, or KeySwallowed

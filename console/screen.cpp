@@ -14,12 +14,15 @@ ConsoleState Screen;
 
 /* ---------------------------------------------------------------- state -- */
 
-static std::string KeyScript;     // virtual mode: the keys still to be read
+static int PendingScan = -1;     // second byte of an extended key, when due
+static std::string PlainBuffer;  // plain mode: output not yet written or captured
+
+// Set by tests: the key script of virtual mode, what happens when it runs
+// out, and plain mode's captured output and scripted input.
+static std::string KeyScript;  // the keys still to be read
 static size_t KeyScriptPos = 0;
-static int PendingScan = -1;
-int ScriptEndCellsFd = -1;      // second byte of an extended key, when due
+int ScriptEndCellsFd = -1;
 static bool PlainCaptured = false;
-static std::string PlainBuffer;   // plain mode: output not yet written or captured
 static bool PlainInputScripted = false;
 static std::string PlainInputText;
 static size_t PlainInputPos = 0;
@@ -46,7 +49,9 @@ void StartConsole(ConsoleMode mode) {
 
 /* -------------------------------------------------------------- windows -- */
 
-static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+static int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 void SetWindow(int left, int top, int right, int bottom) {
   if (Screen.Mode == ConsolePlain) return;
@@ -63,13 +68,20 @@ void SetWindow(int left, int top, int right, int bottom) {
   Touch();
 }
 
+void UseWholeScreen() {
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+}
+
 // The blank a clear leaves: the current background, the foreground kept.
-static Cell BlankCell() { return Cell{' ', Screen.Attr}; }
+static Cell BlankCell() {
+  return Cell{' ', Screen.Attr};
+}
 
 void ClearWindow() {
   if (Screen.Mode == ConsolePlain) return;
   for (int r = Screen.WinTop; r <= Screen.WinBottom; r++)
-    for (int c = Screen.WinLeft; c <= Screen.WinRight; c++) Screen.Cells[r - 1][c - 1] = BlankCell();
+    for (int c = Screen.WinLeft; c <= Screen.WinRight; c++)
+      Screen.Cells[r - 1][c - 1] = BlankCell();
   Screen.CurCol = Screen.WinLeft;
   Screen.CurRow = Screen.WinTop;
   Touch();
@@ -87,14 +99,19 @@ void MoveCursor(int col, int row) {
   int c = Screen.WinLeft + col - 1;
   int r = Screen.WinTop + row - 1;
   // A position outside the window is ignored, as on the PC console.
-  if (c < Screen.WinLeft || c > Screen.WinRight || r < Screen.WinTop || r > Screen.WinBottom) return;
+  if (c < Screen.WinLeft || c > Screen.WinRight || r < Screen.WinTop || r > Screen.WinBottom)
+    return;
   Screen.CurCol = c;
   Screen.CurRow = r;
   Touch();
 }
 
-int CursorX() { return Screen.CurCol - Screen.WinLeft + 1; }
-int CursorY() { return Screen.CurRow - Screen.WinTop + 1; }
+int CursorX() {
+  return Screen.CurCol - Screen.WinLeft + 1;
+}
+int CursorY() {
+  return Screen.CurRow - Screen.WinTop + 1;
+}
 
 /* -------------------------------------------------------------- colours -- */
 
@@ -110,7 +127,9 @@ void SetBackground(int color) {
   Screen.Attr = a | uint16_t((color & 0x07) << 4);
 }
 
-void RestoreStartColors() { Screen.Attr = AttrStartup; }
+void RestoreStartColors() {
+  Screen.Attr = AttrStartup;
+}
 
 /* --------------------------------------------------------------- output -- */
 
@@ -154,7 +173,9 @@ void WriteText(std::string_view text) {
   Touch();
 }
 
-void WriteChar(uint8_t ch) { WriteText(std::string_view(reinterpret_cast<char*>(&ch), 1)); }
+void WriteChar(uint8_t ch) {
+  WriteText(std::string_view(reinterpret_cast<char*>(&ch), 1));
+}
 
 void WriteNumber(long value, int width) {
   char digits[32];
@@ -251,8 +272,8 @@ int ReadTypedLine(char* buf, int maxLen) {
       ReadKey();  // an extended key has no place in a typed line
       continue;
     }
-    if (ch == 13) break;
-    if (ch == 8) {
+    if (ch == KeyEnter) break;
+    if (ch == KeyBackspace) {
       if (n == 0) continue;
       n--;
       if (Screen.CurCol > Screen.WinLeft) {
@@ -282,11 +303,17 @@ void ScriptKeys(std::string_view bytes) {
   KeyScript.append(bytes);
 }
 
-std::string ExtKey(uint8_t scan) { return std::string(1, '\0') + char(scan); }
+std::string ExtKey(uint8_t scan) {
+  return std::string(1, '\0') + char(scan);
+}
 
-bool KeysLeft() { return KeyScriptPos < KeyScript.size() || PendingScan >= 0; }
+bool KeysLeft() {
+  return KeyScriptPos < KeyScript.size() || PendingScan >= 0;
+}
 
-Cell CellAt(int col, int row) { return Screen.Cells[row - 1][col - 1]; }
+Cell CellAt(int col, int row) {
+  return Screen.Cells[row - 1][col - 1];
+}
 
 std::string RowText(int row) {
   std::string s(ScreenCols, ' ');
@@ -325,7 +352,9 @@ void CapturePlainOutput(bool on) {
   PlainBuffer.clear();
 }
 
-std::string& PlainOutput() { return PlainBuffer; }
+std::string& PlainOutput() {
+  return PlainBuffer;
+}
 
 void ScriptPlainInput(std::string_view text) {
   PlainInputScripted = true;

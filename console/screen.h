@@ -35,7 +35,7 @@ struct Cell {
 enum ConsoleMode : uint8_t { ConsoleVirtual, ConsoleTerminal, ConsolePlain };
 
 struct ConsoleState {
-  Cell Cells[ScreenRows][ScreenCols];  // [row - 1][col - 1]
+  Cell Cells[ScreenRows][ScreenCols];        // [row - 1][col - 1]
   int WinLeft, WinTop, WinRight, WinBottom;  // window, in screen coordinates
   int CurCol, CurRow;                        // cursor, in screen coordinates
   uint16_t Attr;                             // colours of the next output
@@ -50,8 +50,9 @@ extern ConsoleState Screen;
 void StartConsole(ConsoleMode mode);
 
 void SetWindow(int left, int top, int right, int bottom);
-void ClearWindow();      // to the current background; cursor to the window's corner
-void ClearToEndOfRow();  // from the cursor to the window's right edge
+void UseWholeScreen();              // the window: columns 1 to 80 of rows 1 to 25
+void ClearWindow();                 // to the current background; cursor to the window's corner
+void ClearToEndOfRow();             // from the cursor to the window's right edge
 void MoveCursor(int col, int row);  // relative to the window
 int CursorX();                      // relative to the window
 int CursorY();
@@ -74,6 +75,43 @@ int ReadTypedLine(char* buf, int maxLen);
 // extended key.
 uint8_t ReadKey();
 
+// The characters of the keys with a name.
+constexpr uint8_t KeyBackspace = 8;
+constexpr uint8_t KeyTab = 9;
+constexpr uint8_t KeyEnter = 13;
+constexpr uint8_t KeyEsc = 27;
+
+// Scan codes of the extended keys, in the PC numbering.
+constexpr uint8_t ScanCtrlAt = 3;  // Ctrl-@ (the NUL byte), as the PC reports it
+constexpr uint8_t ScanShiftTab = 15;
+constexpr uint8_t ScanAltQ = 16;
+constexpr uint8_t ScanAltG = 34;
+constexpr uint8_t ScanAltH = 35;
+constexpr uint8_t ScanAltL = 38;
+constexpr uint8_t ScanAltC = 46;
+constexpr uint8_t ScanF1 = 59;
+constexpr uint8_t ScanF2 = 60;
+constexpr uint8_t ScanF3 = 61;
+constexpr uint8_t ScanF4 = 62;
+constexpr uint8_t ScanF5 = 63;
+constexpr uint8_t ScanF6 = 64;
+constexpr uint8_t ScanF7 = 65;
+constexpr uint8_t ScanF8 = 66;
+constexpr uint8_t ScanF9 = 67;
+constexpr uint8_t ScanF10 = 68;
+constexpr uint8_t ScanHome = 71;
+constexpr uint8_t ScanUp = 72;
+constexpr uint8_t ScanPgUp = 73;
+constexpr uint8_t ScanLeft = 75;
+constexpr uint8_t ScanRight = 77;
+constexpr uint8_t ScanEnd = 79;
+constexpr uint8_t ScanDown = 80;
+constexpr uint8_t ScanPgDn = 81;
+constexpr uint8_t ScanInsert = 82;
+constexpr uint8_t ScanDelete = 83;
+constexpr uint8_t ScanF11 = 133;
+constexpr uint8_t ScanF12 = 134;
+
 // Makes the terminal leave the final screen visible after the program ends.
 void KeepScreenAfterExit();
 
@@ -85,9 +123,9 @@ bool KeysLeft();
 // descriptor and ends the process with exit code 0 instead of aborting: a
 // test can look at a screen while it waits for a key.
 extern int ScriptEndCellsFd;
-Cell CellAt(int col, int row);           // screen coordinates
-std::string RowText(int row);            // the 80 bytes of a row
-std::string ScreenDump();                // text rows and a colour map, for failure messages
+Cell CellAt(int col, int row);  // screen coordinates
+std::string RowText(int row);   // the 80 bytes of a row
+std::string ScreenDump();       // text rows and a colour map, for failure messages
 // Plain mode: output is captured instead of written, input read from a script.
 void CapturePlainOutput(bool on);
 std::string& PlainOutput();

@@ -1,5 +1,6 @@
 // The real terminal behind the virtual screen (interactive mode only).
-// Nothing outside console/ includes this header.
+// Outside console/, only start-up includes it: it starts the terminal
+// itself, to learn before anything else whether the editor can run at all.
 //
 // The terminal is /dev/tty in raw mode (the signal keys kept: Ctrl-C ends the
 // program, Ctrl-Z stops it) on the alternate screen. The 80 x 25 screen

@@ -31,7 +31,7 @@ void ToggleBorder() {
   DrawPreview();
 
   SetColors(Config.Border);
-  MoveCursor(screenCol, CursorRow);
+  PlaceCursor();
   WriteChar(uint8_t(position));
-  MoveCursor(screenCol, CursorRow);
+  PlaceCursor();
 }

@@ -3,11 +3,8 @@
 
 #include <cstdint>
 
-#include "config/confscreen.h"
 #include "console/screen.h"
 #include "editor/menu.h"
-#include "load/loader.h"
-#include "sheet/convert.h"
 
 enum KeyKind : uint8_t { PlainKey, ExtendedKey };
 
@@ -24,45 +21,42 @@ enum EditorAction : uint8_t {
   DoPageDown,
   DoToggleBorder,
   DoMenu,
-  DoHelp,
-  DoLoad,
-  DoGo,
-  DoConf,
-  DoQuit,
+  DoMenuItem,  // the command of a menu item, as the menu runs it
 };
 
 struct KeyBinding {
   KeyKind Kind;
   uint8_t Code;  // the character, or the scan code of an extended key
   EditorAction Action;
+  MenuItem Item;  // for DoMenuItem
 };
 
 // A plain character and a scan code of the same number are different keys
 // (K is 75, and so is Left).
 static const KeyBinding KeyTable[] = {
-    {ExtendedKey, 75, DoCursorLeft},   // Left
-    {PlainKey, 8, DoCursorLeft},       // Backspace
-    {ExtendedKey, 77, DoCursorRight},  // Right
-    {ExtendedKey, 71, DoCursorHome},   // Home
-    {ExtendedKey, 79, DoCursorEnd},    // End
-    {PlainKey, 9, DoPageRight},        // Tab
-    {ExtendedKey, 15, DoPageLeft},     // Shift-Tab
-    {ExtendedKey, 72, DoLineUp},       // Up
-    {ExtendedKey, 80, DoLineDown},     // Down
-    {ExtendedKey, 73, DoPageUp},       // PgUp
-    {ExtendedKey, 81, DoPageDown},     // PgDn
-    {PlainKey, 13, DoToggleBorder},    // Enter
-    {PlainKey, '/', DoMenu},           // the menu bar
-    {ExtendedKey, 59, DoHelp},         // F1
-    {ExtendedKey, 35, DoHelp},         // Alt-H
-    {ExtendedKey, 38, DoLoad},         // Alt-L
-    {ExtendedKey, 34, DoGo},           // Alt-G
-    {ExtendedKey, 46, DoConf},         // Alt-C
-    {ExtendedKey, 16, DoQuit},         // Alt-Q
+    {ExtendedKey, ScanLeft, DoCursorLeft, MenuNone},
+    {PlainKey, KeyBackspace, DoCursorLeft, MenuNone},
+    {ExtendedKey, ScanRight, DoCursorRight, MenuNone},
+    {ExtendedKey, ScanHome, DoCursorHome, MenuNone},
+    {ExtendedKey, ScanEnd, DoCursorEnd, MenuNone},
+    {PlainKey, KeyTab, DoPageRight, MenuNone},
+    {ExtendedKey, ScanShiftTab, DoPageLeft, MenuNone},
+    {ExtendedKey, ScanUp, DoLineUp, MenuNone},
+    {ExtendedKey, ScanDown, DoLineDown, MenuNone},
+    {ExtendedKey, ScanPgUp, DoPageUp, MenuNone},
+    {ExtendedKey, ScanPgDn, DoPageDown, MenuNone},
+    {PlainKey, KeyEnter, DoToggleBorder, MenuNone},
+    {PlainKey, '/', DoMenu, MenuNone},
+    {ExtendedKey, ScanF1, DoMenuItem, MenuHelp},
+    {ExtendedKey, ScanAltH, DoMenuItem, MenuHelp},
+    {ExtendedKey, ScanAltL, DoMenuItem, MenuLoad},
+    {ExtendedKey, ScanAltG, DoMenuItem, MenuGo},
+    {ExtendedKey, ScanAltC, DoMenuItem, MenuConf},
+    {ExtendedKey, ScanAltQ, DoMenuItem, MenuQuit},
 };
 
-static void RunAction(EditorAction action, bool& quit) {
-  switch (action) {
+static void RunAction(const KeyBinding& binding, bool& quit) {
+  switch (binding.Action) {
     case DoCursorLeft:
       CursorLeft();
       break;
@@ -99,20 +93,8 @@ static void RunAction(EditorAction action, bool& quit) {
     case DoMenu:
       MenuLoop(quit);
       break;
-    case DoHelp:
-      ShowHelp();
-      break;
-    case DoLoad:
-      LoadCommand();
-      break;
-    case DoGo:
-      ConvertRun();
-      break;
-    case DoConf:
-      ConfCommand();
-      break;
-    case DoQuit:
-      quit = true;
+    case DoMenuItem:
+      RunMenuItem(binding.Item, quit);
       break;
   }
 }
@@ -128,12 +110,12 @@ void KeyLoop() {
     }
     for (const KeyBinding& binding : KeyTable) {
       if (binding.Kind == kind && binding.Code == code) {
-        RunAction(binding.Action, quit);
+        RunAction(binding, quit);
         break;
       }
     }
   } while (!quit);
   RestoreStartColors();
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  UseWholeScreen();
   ClearWindow();
 }

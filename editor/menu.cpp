@@ -5,22 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/state.h"
 #include "config/confscreen.h"
 #include "config/settings.h"
 #include "console/screen.h"
 #include "editor/view.h"
 #include "load/loader.h"
 #include "sheet/convert.h"
-
-// Scan codes of the extended keys the menu reads.
-constexpr uint8_t ScanHome = 71;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanEnd = 79;
-
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
 
 // The Help window, in screen coordinates: 50 columns by 17 rows.
 constexpr int HelpLeft = 22;
@@ -73,7 +63,7 @@ static int ItemOfLetter(uint8_t ch) {
   return MenuNone;
 }
 
-static void RunMenuItem(int item, bool& quit) {
+void RunMenuItem(int item, bool& quit) {
   switch (item) {
     case MenuLoad:
       LoadCommand();
@@ -140,7 +130,7 @@ void MenuLoop(bool& quit) {
   }
   HighlightMenu(MenuNone, previous);
   RunMenuItem(selected, quit);
-  MoveCursor(CursorCol + 3, CursorRow);
+  PlaceCursor();
 }
 
 void ShowHelp() {

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "app/state.h"
-#include "console/screen.h"
 #include "editor/keyloop.h"
 #include "editor/view.h"
 #include "load/lines.h"
@@ -10,10 +9,6 @@
 constexpr int HorizontalPage = 76;
 // One line of the old screen stays in view: the old bottom line becomes the top.
 constexpr int VerticalPage = ViewHeight - 1;
-
-static void PlaceCursor() {
-  MoveCursor(CursorCol + MarginWidth, CursorRow);
-}
 
 // Right may scroll on until the view shows only blanks past the longest line.
 static int RightScrollLimit() {

@@ -98,7 +98,7 @@ void RedrawView(LineRec* top) {
     }
   }
   DrawPreview();
-  MoveCursor(CursorCol + MarginWidth, CursorRow);
+  PlaceCursor();
 }
 
 // What one listed column adds to the budget. For 10 and 100 this is one less
@@ -135,10 +135,29 @@ void DrawPreview() {
   if (PreviewWrapped) ClearToEndOfRow();
 }
 
+// DrawFrame sets the Standard pair and clears the whole screen itself.
 void RestoreScreen() {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
-  SetColors(Config.Standard);
-  ClearWindow();
+  UseWholeScreen();
   DrawFrame();
   RedrawView(TopLine);
+}
+
+void PlaceCursor() {
+  MoveCursor(CursorCol + MarginWidth, CursorRow);
+}
+
+void ShowMessageBox(std::string_view text, std::string_view prompt, const ColorPair& colors) {
+  SetWindow(MessageBoxLeft, MessageBoxTop, MessageBoxRight, MessageBoxBottom);
+  SetColors(colors);
+  ClearWindow();
+  EndLine();
+  WriteText(text.substr(0, MessageBoxLineMax));
+  EndLine();
+  EndLine();
+  WriteText(prompt);
+  // The echo, too, stops short of the last column: a wrapped echo and the
+  // line end of the Enter after it would scroll the box.
+  char ignored[MessageBoxLineMax];
+  int room = MessageBoxLineMax - int(prompt.size());
+  ReadTypedLine(ignored, room > 0 ? room : 0);
 }

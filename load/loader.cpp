@@ -26,20 +26,15 @@ static const char OutOfMemoryLineText[] = "File cannot be loaded - Out of memory
 static const char TooManyLinesBoxText[] = "     File Cannot be loaded - more than 32767 lines";
 static const char TooManyLinesLineText[] = "File cannot be loaded - more than 32767 lines";
 
-// Windows over the editor screen, in screen coordinates.
+// The file-name prompt's window over the editor screen, in screen coordinates.
 struct WindowRect {
   int Left, Top, Right, Bottom;
 };
 constexpr WindowRect PromptWindow = {1, 2, 59, 6};
-constexpr WindowRect MessageBoxWindow = {15, 4, 65, 8};
 
 constexpr int PromptMessageMax = 40;
 constexpr int FileNameCol = 55;  // row 1: the name right-aligned in 24 columns
 constexpr int FileNameWidth = 24;
-// What is typed to close a message box is ignored. No more than this is
-// echoed, so that the echo stays on the row after "Press <Enter> key to
-// continue" and the box never scrolls.
-constexpr int IgnoredAnswerMax = 12;
 constexpr int BatchFailureCode = 1;
 
 constexpr uint8_t CarriageReturn = 13;
@@ -48,9 +43,6 @@ constexpr uint8_t CtrlZ = 26;
 
 static void UseWindow(const WindowRect& w) {
   SetWindow(w.Left, w.Top, w.Right, w.Bottom);
-}
-static void UseWholeScreen() {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
 }
 
 ShortString<FileNameMax> AskFileName(std::string_view message) {
@@ -180,7 +172,8 @@ void ReadPrintFile() {
 /* ------------------------------------------------------------ failures -- */
 
 // Batch mode: the line between empty lines and the end of the program.
-// Interactive: a box that waits for Enter, then a fresh frame.
+// Interactive: a box that waits for Enter, then a fresh frame (DrawFrame sets
+// the Standard pair and clears the whole screen).
 static void ReportLoadFailure(const char* boxText, const char* lineText) {
   if (BatchMode) {
     EndLine();
@@ -189,19 +182,8 @@ static void ReportLoadFailure(const char* boxText, const char* lineText) {
     EndLine();
     EndProgram(BatchFailureCode);
   }
-  UseWindow(MessageBoxWindow);
-  SetColors(Config.Message);
-  ClearWindow();
-  EndLine();
-  WriteText(boxText);
-  EndLine();
-  EndLine();
-  WriteText(PressEnterText);
-  char ignored[IgnoredAnswerMax];
-  ReadTypedLine(ignored, IgnoredAnswerMax);
+  ShowMessageBox(boxText, PressEnterText, Config.Message);
   UseWholeScreen();
-  SetColors(Config.Standard);
-  ClearWindow();
   DrawFrame();
 }
 
@@ -215,14 +197,8 @@ void ReportTooManyLines() {
 
 /* ---------------------------------------------------------------- Load -- */
 
-static void WriteLoadLabel() {
-  MoveCursor(MenuItemColumn(MenuLoad), 1);
-  WriteText(std::string_view(MenuItems[MenuLoad].Label, MenuHighlightWidth));
-}
-
 void LoadCommand() {
-  SetReverseColors(Config.Standard);
-  WriteLoadLabel();
+  HighlightMenu(MenuLoad, MenuNone);
   if (FileName.Len == 0 || FirstLine) FileName = AskFileName("");
   SetColors(Config.Message);
   MoveCursor(StatusCol, StatusRow);
@@ -239,9 +215,8 @@ void LoadCommand() {
   TopLine = FirstLine;
   RedrawView(TopLine);
   CloseTextFile(PrintFile);
-  SetColors(Config.Standard);
-  WriteLoadLabel();
+  HighlightMenu(MenuNone, MenuLoad);
   MoveCursor(1, StatusRow);
   ClearToEndOfRow();
-  MoveCursor(CursorCol + MarginWidth, CursorRow);
+  PlaceCursor();
 }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/state.h"
 #include "app/strings.h"
 #include "console/files.h"
 
@@ -13,7 +14,7 @@ extern TextFile PrintFile;  // open only while a load is under way
 
 // Asks for a file name (message of at most 40 characters, possibly empty).
 // Never returns an empty name: an empty answer ends the program.
-ShortString<60> AskFileName(std::string_view message);
+ShortString<FileNameMax> AskFileName(std::string_view message);
 // Opens FileName (".prn" added to a name without a full stop) as PrintFile,
 // asking for another name until one opens.
 void OpenPrintFile();

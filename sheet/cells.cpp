@@ -2,9 +2,11 @@
 // anything else a label cell of the field.
 #include "sheet/cells.h"
 
+#include <array>
 #include <cstring>
 
 #include "config/settings.h"
+#include "load/lines.h"
 #include "sheet/float48.h"
 
 struct AlignPrefix {
@@ -25,23 +27,32 @@ static char LabelPrefix() {
   return DefaultPrefix;
 }
 
+// What the scan of one field has found; fresh for each field. A field is a
+// piece of one line, so it never holds more than a line's characters.
+struct ScanState {
+  ShortString<MaxLineLen> Digits;  // the digits and full stops of the field, in order
+  bool Negative;                   // a minus sign, an opening parenthesis or a CR suffix
+  bool GapSeen;                    // a blank after at least one collected character
+  bool IsText;                     // the field is text; the scan has stopped
+};
+
 // What each character does to the scan.
 enum CharClass : uint8_t { IgnoredChar, FigureChar, SignChar, BlankChar, LetterChar };
 
 // Digits and the full stop are collected; a minus sign or an opening
 // parenthesis makes the figure negative; everything not listed (commas,
 // currency and percent signs, tabs, control characters, 128..255) is ignored.
-static constexpr struct CharClasses {
-  CharClass Of[256];
-  constexpr CharClasses() : Of() {
-    for (int c = '0'; c <= '9'; c++) Of[c] = FigureChar;
-    Of[int('.')] = FigureChar;
-    Of[int('-')] = SignChar;
-    Of[int('(')] = SignChar;
-    Of[int(' ')] = BlankChar;
-    for (int c = 'A'; c <= 'Z'; c++) Of[c] = Of[c + 32] = LetterChar;
-  }
-} Classes;
+static constexpr std::array<CharClass, 256> CharClasses() {
+  std::array<CharClass, 256> of{};
+  for (int c = '0'; c <= '9'; c++) of[c] = FigureChar;
+  of['.'] = FigureChar;
+  of['-'] = SignChar;
+  of['('] = SignChar;
+  of[' '] = BlankChar;
+  for (int c = 'A'; c <= 'Z'; c++) of[c] = of[c + 32] = LetterChar;
+  return of;
+}
+static constexpr std::array<CharClass, 256> ClassOf = CharClasses();
 
 // The character at i, in either case, is the upper-case letter; a position
 // past the end matches nothing.
@@ -49,10 +60,10 @@ static bool LetterAt(std::string_view field, size_t i, char upper) {
   return i < field.size() && (uint8_t(field[i]) & 0xDF) == uint8_t(upper);
 }
 
-void ScanField(std::string_view field, ScanState& scan) {
+static void ScanField(std::string_view field, ScanState& scan) {
   for (size_t i = 0; i < field.size() && !scan.IsText; i++) {
     char c = field[i];
-    switch (Classes.Of[uint8_t(c)]) {
+    switch (ClassOf[uint8_t(c)]) {
       case FigureChar:
         if (scan.GapSeen)
           scan.IsText = true;
@@ -87,7 +98,7 @@ void ScanField(std::string_view field, ScanState& scan) {
 
 // Digits is one or more digits, optionally one full stop and one or more
 // digits; point is then the full stop's index, or Digits.Len without one.
-static bool IsFigure(const ShortString<255>& digits, int& point) {
+static bool IsFigure(const ShortString<MaxLineLen>& digits, int& point) {
   int n = digits.Len;
   point = n;
   for (int i = 0; i < n; i++) {
@@ -114,8 +125,9 @@ void WriteCell(int16_t row, int16_t column, std::string_view field) {
     return;
   }
 
-  // N is every digit with the full stop taken out; k the digits after it.
-  char number[255];
+  // number is every digit with the full stop taken out; places the digits
+  // after it.
+  char number[MaxLineLen];
   int whole = point, places = point < scan.Digits.Len ? scan.Digits.Len - point - 1 : 0;
   std::memcpy(number, scan.Digits.Chars, size_t(whole));
   std::memcpy(number + whole, scan.Digits.Chars + point + 1, size_t(places));

@@ -11,34 +11,23 @@
 #include "console/files.h"
 #include "console/process.h"
 #include "console/screen.h"
+#include "editor/menu.h"
 #include "editor/view.h"
 #include "load/lines.h"
 #include "load/loader.h"
 #include "sheet/cells.h"
 #include "sheet/worksheet.h"
 
-ShortString<64> WorksheetName;
+ShortString<WorksheetNameMax> WorksheetName;
 
 // Row numbers are 16-bit; the loader keeps no more lines than they can count.
 static_assert(MaxLines <= INT16_MAX + 1, "a row number for every line");
 
-// Where a run shows itself on the editor screen.
-constexpr int MenuRow = 1;
-constexpr int GoLabelCol = 8;
-static const char GoLabel[] = "Go    ";  // the first six of the label's seven columns
+// What a run shows on the status row of the editor screen.
 static const char StartText[] = "Writing Spreadsheet";
 static const char CellText[] = "Writing Worksheet Cell ";
 // Longer than any progress text: "Writing Worksheet Cell 32766,253" is 32.
 static const char ProgressBlank[] = "                                ";
-
-// The message box of a stopped run, in screen coordinates.
-constexpr int BoxLeft = 15;
-constexpr int BoxTop = 4;
-constexpr int BoxRight = 65;
-constexpr int BoxBottom = 8;
-// A character in the window's last column would wrap the line and push the
-// lines after it down, so a line of the box stops one column short.
-constexpr int BoxLineMax = BoxRight - BoxLeft;
 
 enum RunStop : uint8_t { StopDiskFull, StopCannotCreate, StopOverPrintFile };
 
@@ -101,25 +90,18 @@ static void ReportStop(RunStop stop) {
     CloseOutFile(WorksheetFile);  // unfinished: no end record
     EndProgram(1);
   }
-  ShortString<BoxLineMax> line;
+  ShortString<MessageBoxLineMax> line;
   Assign(line, BoxIndent);
   Append(line, StopText[stop]);
   if (stop == StopCannotCreate) Append(line, View(WorksheetName));
-  SetWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
-  SetColors(Config.Message);
-  ClearWindow();
-  EndLine();
-  WriteText(View(line));
-  EndLine();
-  EndLine();
-  WriteText(BoxContinueText);
-  // What is typed is ignored; its echo must stay on the prompt's row.
-  char answer[BoxLineMax];
-  ReadTypedLine(answer, BoxLineMax - int(sizeof BoxContinueText - 1));
+  ShowMessageBox(View(line), BoxContinueText, Config.Message);
   RestoreScreen();
 }
 
-void ReportDiskFull() {
+// A record was stored short. Batch mode: the message lines, then the end of
+// the program. Interactive: the message box, the screen repainted and the
+// worksheet closed.
+static void ReportDiskFull() {
   ReportStop(StopDiskFull);
   if (WorksheetFile.Fd >= 0) CloseWorksheet();  // the end record, if it still fits
 }
@@ -132,9 +114,7 @@ static bool StopDiskFullRun() {
 /* ------------------------------------------------------------ progress -- */
 
 static void ShowRunStart() {
-  SetReverseColors(Config.Standard);
-  MoveCursor(GoLabelCol, MenuRow);
-  WriteText(GoLabel);
+  HighlightMenu(MenuGo, MenuNone);
   SetColors(Config.Message);  // stays set for every cell's progress text
   MoveCursor(StatusCol, StatusRow);
   WriteText(StartText);
@@ -154,9 +134,8 @@ static void ShowRunEnd() {
   SetColors(Config.Standard);
   MoveCursor(StatusCol, StatusRow);
   WriteText(ProgressBlank);
-  MoveCursor(GoLabelCol, MenuRow);
-  WriteText(GoLabel);
-  MoveCursor(CursorCol + MarginWidth, CursorRow);
+  HighlightMenu(MenuNone, MenuGo);
+  PlaceCursor();
 }
 
 /* ------------------------------------------------------------- records -- */

@@ -4,6 +4,7 @@
 // Because q is a floor of the exact quotient, nothing can round it up.
 #include "sheet/float48.h"
 
+#include <array>
 #include <bit>
 
 constexpr uint64_t Bit39 = uint64_t(1) << 39;
@@ -101,8 +102,15 @@ static uint64_t SmallQuotient(WideNumber& a, WideNumber b) {
   return q;
 }
 
-static const uint32_t PowersOfTen[10] = {1,      10,      100,      1000,      10000,
-                                         100000, 1000000, 10000000, 100000000, 1000000000};
+// 10^0 .. 10^19, every power of ten a 64-bit word holds; those up to 10^9
+// fit one limb.
+static constexpr std::array<uint64_t, 20> LongPowers() {
+  std::array<uint64_t, 20> of{};
+  of[0] = 1;
+  for (size_t i = 1; i < of.size(); i++) of[i] = of[i - 1] * 10;
+  return of;
+}
+static constexpr std::array<uint64_t, 20> PowersOfTen = LongPowers();
 
 // Significant digits (no leading zeros) into a wide number, nine at a time.
 static void ReadDigits(std::string_view digits, WideNumber& n) {
@@ -115,15 +123,15 @@ static void ReadDigits(std::string_view digits, WideNumber& n) {
     if (n.Count == 0)
       SetSmall(n, chunk);
     else
-      MultiplyAdd(n, PowersOfTen[take], chunk);
+      MultiplyAdd(n, uint32_t(PowersOfTen[take]), chunk);
     i += take;
   }
 }
 
 static void PowerOfTen(int places, WideNumber& p) {
   SetSmall(p, 1);
-  for (; places >= 9; places -= 9) MultiplyAdd(p, PowersOfTen[9], 0);
-  if (places) MultiplyAdd(p, PowersOfTen[places], 0);
+  for (; places >= 9; places -= 9) MultiplyAdd(p, uint32_t(PowersOfTen[9]), 0);
+  if (places) MultiplyAdd(p, uint32_t(PowersOfTen[places]), 0);
 }
 
 // q = floor(N * 2^t / 10^places) in [2^39, 2^41) for any N and places.
@@ -139,21 +147,13 @@ static uint64_t WideQuotient(std::string_view significant, int places, int& t) {
   return SmallQuotient(n, p);
 }
 
-static constexpr struct LongPowers {
-  uint64_t Of[20];
-  constexpr LongPowers() : Of() {
-    Of[0] = 1;
-    for (int i = 1; i < 20; i++) Of[i] = Of[i - 1] * 10;
-  }
-} LongPowersOfTen;
-
 // The same for N and 10^places below 2^64 and N * 2^t too: plain 64-bit
 // division, the path of every ordinary amount.
 static bool NarrowQuotient(std::string_view significant, int places, uint64_t& q, int& t) {
   if (significant.size() > 19 || places > 19) return false;
   uint64_t n = 0;
   for (char c : significant) n = n * 10 + uint64_t(c - '0');
-  uint64_t p = LongPowersOfTen.Of[places];
+  uint64_t p = PowersOfTen[size_t(places)];
   int bn = BitLength64(n);
   t = 40 - bn + BitLength64(p);
   if (t >= 0) {

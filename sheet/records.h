@@ -32,16 +32,21 @@ inline constexpr RecordLayout RecordLayouts[] = {
 
 constexpr int RecordHeaderSize = 4;
 
+// The whole record of the kind, header included; a label cell's text comes on top.
+constexpr int RecordSize(RecordKind kind) {
+  return RecordHeaderSize + RecordLayouts[kind].BodyLength;
+}
+
 // Offsets from the start of the record (header included).
-constexpr int BodyAt = 4;
-constexpr int CellFormatAt = 4;
+constexpr int BodyAt = RecordHeaderSize;
+constexpr int CellFormatAt = BodyAt;
 constexpr int CellColumnAt = 5;
 constexpr int CellRowAt = 7;
 constexpr int CellValueAt = 9;  // integer, double, or the label prefix
 constexpr int LabelTextAt = 10;
 
 constexpr int LabelTextMax = 255;
-constexpr int LargestRecordSize = RecordHeaderSize + 7 + LabelTextMax;  // 266
+constexpr int LargestRecordSize = RecordSize(LabelCellRecord) + LabelTextMax;  // 266
 
 constexpr uint16_t VersionWks = 0x0404;
 constexpr uint16_t VersionWk1 = 0x0406;

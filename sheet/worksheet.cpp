@@ -62,7 +62,7 @@ int OpenWorksheet(std::string_view name) {
   WriteFailed = false;
   int err = CreateOutFile(WorksheetFile, name);
   if (err) return err;
-  uint8_t record[RecordHeaderSize + 2];
+  uint8_t record[RecordSize(BeginningRecord)];
   int size = PutHeader(record, BeginningRecord, 0);
   PutWord(record + BodyAt, VersionForName(name));
   StoreRecord(record, size);
@@ -70,7 +70,7 @@ int OpenWorksheet(std::string_view name) {
 }
 
 void WriteColumnWidth(int16_t column, uint8_t width) {
-  uint8_t record[RecordHeaderSize + 3];
+  uint8_t record[RecordSize(ColumnWidthRecord)];
   int size = PutHeader(record, ColumnWidthRecord, 0);
   PutWord(record + BodyAt, uint16_t(column));
   record[BodyAt + 2] = width;
@@ -78,7 +78,7 @@ void WriteColumnWidth(int16_t column, uint8_t width) {
 }
 
 void WriteIntegerCell(int16_t row, int16_t column, int16_t value, uint8_t format) {
-  uint8_t record[RecordHeaderSize + 7];
+  uint8_t record[RecordSize(IntegerCellRecord)];
   int size = PutHeader(record, IntegerCellRecord, 0);
   PutCellAddress(record, format, row, column);
   PutWord(record + CellValueAt, uint16_t(value));
@@ -89,7 +89,7 @@ void WriteNumberCell(int16_t row, int16_t column, Float48 value, uint8_t places,
                      uint8_t displayType) {
   // Places above 15 would spill into the display-type bits.
   uint8_t format = uint8_t(displayType | (places < 15 ? places : 15));
-  uint8_t record[RecordHeaderSize + 13];
+  uint8_t record[RecordSize(NumberCellRecord)];
   int size = PutHeader(record, NumberCellRecord, 0);
   PutCellAddress(record, format, row, column);
   EncodeDouble(value, record + CellValueAt);
@@ -113,7 +113,7 @@ void WriteLabelCell(int16_t row, int16_t column, std::string_view text, char pre
 }
 
 void CloseWorksheet() {
-  uint8_t record[RecordHeaderSize + 1];
+  uint8_t record[RecordSize(EndRecord)];
   int size = PutHeader(record, EndRecord, 0);
   record[BodyAt] = EndMark;
   StoreRecord(record, size);

@@ -1,12 +1,8 @@
 // Batch conversion: the column list, the report lines, the Settings and the
 // exit code of every way a batch run ends.
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,44 +82,6 @@ TEST(ParseColumnList, MarksWithTheBarCharacter) {
 }
 
 /* ------------------------------------------------- the built program -- */
-
-// Runs the program with standard output on a pipe, which a file-size limit
-// does not reach, so the report can be read whatever the limit.
-RunResult RunLimited(const std::vector<std::string>& args, const std::string& dir,
-                     long fileSizeLimit) {
-  int out[2];
-  if (pipe(out) != 0) std::abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(null, 2);
-    close(out[0]);
-    setsid();
-    struct rlimit rl = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    std::vector<char*> argv;
-    std::string bin = ZELVORA_BIN;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  RunResult r{0, "", ""};
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) r.Out.append(buf, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
 
 const char SalesText[] =
     "Region    Amount\r\n"
@@ -296,7 +254,7 @@ TEST(BatchConvert, FullDiskAnywhereInTheWorksheet) {
   for (const Limit& l : limits) {
     SCOPED_TRACE(l.Where);
     unlink((dir + "/sales.wk1").c_str());
-    RunResult r = RunLimited({"sales", "/c=5,11"}, dir, l.Bytes);
+    RunResult r = RunZelvora({"sales", "/c=5,11"}, dir, "", l.Bytes);
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(SameBytes(std::string(ReportHead) + "  Loading file sales\n\n" +
                               "  Writing Spreadsheet\n\n" +

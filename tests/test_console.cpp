@@ -9,10 +9,6 @@
 #include "console/screen.h"
 #include "support/support.h"
 
-static std::string Cols(int row, int from, int to) {
-  return RowText(row).substr(size_t(from - 1), size_t(to - from + 1));
-}
-
 class Console : public ::testing::Test {
  protected:
   void SetUp() override { ResetProgram(); }

@@ -28,10 +28,6 @@ std::string Times(const std::string& key, int n) {
   return s;
 }
 
-std::string Blanks(int n) {
-  return std::string(size_t(n), ' ');
-}
-
 class KeyLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -34,12 +34,6 @@ class LinesTest : public ::testing::Test {
   }
 };
 
-std::vector<std::string> Texts() {
-  std::vector<std::string> texts;
-  for (LineRec* line = FirstLine; line; line = line->Next) texts.emplace_back(View(line->Text));
-  return texts;
-}
-
 TEST_F(LinesTest, AppendedLinesAreLinkedBothWaysInOrder) {
   std::vector<LineRec*> made = Append({"first", "", "third"});
   ASSERT_EQ(made.size(), 3u);

@@ -19,10 +19,6 @@
 
 namespace {
 
-std::string Blanks(int n) {
-  return std::string(size_t(n), ' ');
-}
-
 // Every test runs in a fresh directory of its own, so that names are short
 // and relative, as a user types them.
 class LoaderTest : public ::testing::Test {
@@ -61,16 +57,6 @@ class LoaderTest : public ::testing::Test {
 
   std::string Dir, OldDir;
 };
-
-std::vector<std::string> Texts() {
-  std::vector<std::string> texts;
-  for (LineRec* line = FirstLine; line; line = line->Next) texts.emplace_back(View(line->Text));
-  return texts;
-}
-
-std::string Cols(int row, int from, int to) {
-  return RowText(row).substr(size_t(from - 1), size_t(to - from + 1));
-}
 
 // For a death test of batch mode: the plain output goes to standard error,
 // where the test can read it.

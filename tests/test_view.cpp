@@ -47,10 +47,6 @@ class ViewTest : public ::testing::Test {
 };
 
 // Columns from..to of a row as text.
-std::string Cols(int row, int from, int to) {
-  return RowText(row).substr(size_t(from - 1), size_t(to - from + 1));
-}
-
 ::testing::AssertionResult SameAttr(int row, int from, int to, uint16_t attr) {
   for (int c = from; c <= to; c++) {
     if (CellAt(c, row).Attr != attr) {
@@ -60,10 +56,6 @@ std::string Cols(int row, int from, int to) {
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-std::string Blanks(int n) {
-  return std::string(size_t(n), ' ');
 }
 
 TEST_F(ViewTest, FrameHasMenuTitleBlankRulerAndMarginNumbers) {

@@ -87,6 +87,12 @@ WaitingScreen ScreenWhileWaiting(const std::string& keys, const std::function<vo
   return w;
 }
 
+std::string Cols(int row, int from, int to) {
+  return RowText(row).substr(size_t(from - 1), size_t(to - from + 1));
+}
+
+std::string Blanks(int n) { return std::string(size_t(n), ' '); }
+
 static std::vector<std::string>& TempDirs() {
   static std::vector<std::string> dirs;
   return dirs;
@@ -130,7 +136,9 @@ std::string ReadFileBytes(const std::string& path) {
   return ss.str();
 }
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 RunResult RunZelvora(const std::vector<std::string>& args, const std::string& dir,
                      const std::string& input, long fileSizeLimit) {
@@ -191,6 +199,12 @@ RunResult RunZelvora(const std::vector<std::string>& args, const std::string& di
   return r;
 }
 
+std::vector<std::string> Texts() {
+  std::vector<std::string> texts;
+  for (LineRec* line = FirstLine; line; line = line->Next) texts.emplace_back(View(line->Text));
+  return texts;
+}
+
 static std::string HexByte(int b) {
   char t[8];
   std::snprintf(t, sizeof t, "%02X", b & 0xFF);
@@ -219,10 +233,14 @@ std::string Hex(std::string_view spaced) {
   int nibble = -1;
   for (char c : spaced) {
     int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else continue;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else
+      continue;
     if (nibble < 0) {
       nibble = v;
     } else {

@@ -36,6 +36,10 @@ struct WaitingScreen {
 WaitingScreen ScreenWhileWaiting(const std::string& keys, const std::function<void()>& run,
                                  long fileSizeLimit = -1);
 
+// The screen text of a row from one column to another, both included.
+std::string Cols(int row, int from, int to);
+std::string Blanks(int n);
+
 // A fresh empty directory under /tmp; removed with its contents at exit.
 std::string MakeTempDir();
 void WriteFileBytes(const std::string& path, std::string_view bytes);
@@ -50,6 +54,9 @@ struct RunResult {
 // Runs the built program with args in dir, stdin fed from input.
 RunResult RunZelvora(const std::vector<std::string>& args, const std::string& dir,
                      const std::string& input = "", long fileSizeLimit = -1);
+
+// The texts of the loaded lines, from FirstLine on.
+std::vector<std::string> Texts();
 
 // Success, or a message naming the first differing offset and both bytes.
 ::testing::AssertionResult SameBytes(std::string_view expected, std::string_view actual);
