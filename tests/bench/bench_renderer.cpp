@@ -7,6 +7,9 @@
 
 #include "console/render.h"
 #include "console/screen.h"
+#include "app/state.h"
+#include "editor/view.h"
+#include "load/lines.h"
 #include "support/support.h"
 
 static const char* const ReportLines[] = {
@@ -25,51 +28,18 @@ static const char* const ReportLines[] = {
     "Total                          704      72,492.30    (142.75)   3,750.55",
 };
 
-// The editor's screen in the default colours (white on black, the ruler and
-// margin black on white) with a 13-line report, marks at 12 and 29, the
-// preview and the cursor on the ruler.
+// The editor's own screen in the default colours, drawn by the editor: the
+// 13-line report, marks at 12 and 29, the preview and the cursor on the ruler.
 static void DrawEditorScreen() {
   ResetProgram();
-  SetForeground(15);
-  SetBackground(0);
-  ClearWindow();
-  WriteText("Load   Go     Conf   Help   Quit     --- Zelvora ---");
-  MoveCursor(55, 1);
-  WriteText("               SALES.PRN");
-  SetForeground(0);
-  SetBackground(7);
-  MoveCursor(1, 2);
-  WriteText(std::string(80, ' '));
-  for (int r = 3; r <= 23; r++) {
-    int line = r - 2;
-    MoveCursor(1, r);
-    SetForeground(0);
-    SetBackground(7);
-    if (line <= 13) {
-      WriteNumber(line, 3);
-    } else {
-      WriteText("   ");
-    }
-    SetForeground(15);
-    SetBackground(0);
-    if (line <= 13) WriteText(ReportLines[line - 1]);
-    ClearToEndOfRow();
-  }
-  for (int col : {12, 29}) {
-    SetForeground(0);
-    SetBackground(7);
-    MoveCursor(col + 3, 2);
-    WriteChar(179);
-    SetForeground(15);
-    SetBackground(0);
-    for (int r = 3; r <= 23; r++) {
-      MoveCursor(col + 3, r);
-      WriteChar(179);
-    }
-  }
-  MoveCursor(4, 24);
-  WriteText("zelvora SALES.PRN /c=1,12,29");
-  MoveCursor(4, 2);
+  Assign(FileName, "SALES.PRN");
+  LineRec* last = nullptr;
+  int16_t number = 1;
+  for (const char* text : ReportLines) last = AppendLine(text, number++, last);
+  TopLine = FirstLine;
+  for (int col : {12, 29}) BorderRow.At[col] = char(179);
+  DrawFrame();
+  RedrawView(TopLine);
 }
 
 static void ReportBytes(benchmark::State& state, size_t total) {
