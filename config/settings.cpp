@@ -53,17 +53,19 @@ bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[
   ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
   RecordFile file;
   if (CreateRecordFile(file, View(name), SettingsRecordSize) != 0) {
+    failedName = name;
     DeleteFile(BareConfigName);  // a failure here is of no consequence
-    if (CreateRecordFile(file, BareConfigName, SettingsRecordSize) != 0) {
-      failedName = name;
-      return false;
-    }
+    if (CreateRecordFile(file, BareConfigName, SettingsRecordSize) != 0) return false;
+    Assign(name, BareConfigName);
   }
   uint8_t record[SettingsRecordSize];
   std::memcpy(record, &settings, SettingsRecordSize);
-  WriteRecord(file, record);
+  // A full disk must not end the editor and lose the marks: it is reported
+  // like a file that could not be created.
+  int err = WriteRecord(file, record);
   CloseRecordFile(file);
-  return true;
+  if (err) failedName = name;
+  return err == 0;
 }
 
 void SetColors(const ColorPair& pair) {

@@ -82,7 +82,9 @@ void CloseTextFile(TextFile& file) {
 
 /* --------------------------------------------------------- output files -- */
 
-int CreateOutFile(OutFile& file, std::string_view name) { return CreateForWriting(name, file.Fd); }
+int CreateOutFile(OutFile& file, std::string_view name) {
+  return CreateForWriting(name, file.Fd);
+}
 
 int WriteBlock(OutFile& file, const void* data, int size, int& stored) {
   stored = 0;
@@ -132,12 +134,12 @@ int ReadRecord(RecordFile& file, void* record) {
   return got;
 }
 
-void WriteRecord(RecordFile& file, const void* record) {
+int WriteRecord(RecordFile& file, const void* record) {
   OutFile out{file.Fd};
   int stored = 0;
   int err = WriteBlock(out, record, file.RecordSize, stored);
-  if (err) RunTimeError(err);
-  if (stored != file.RecordSize) RunTimeError(ErrDiskWrite);
+  if (err) return err;
+  return stored == file.RecordSize ? 0 : ErrDiskWrite;
 }
 
 void CloseRecordFile(RecordFile& file) {

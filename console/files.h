@@ -40,8 +40,8 @@ int OpenRecordFile(RecordFile& file, std::string_view name, int recordSize);    
 int CreateRecordFile(RecordFile& file, std::string_view name, int recordSize);  // emptied
 // Reads the next record; returns how many of its bytes the file still held.
 int ReadRecord(RecordFile& file, void* record);
-// Writes one record; a failing or short write is a run-time error.
-void WriteRecord(RecordFile& file, const void* record);
+// Writes one record: 0, the error number, or 101 when it was stored short.
+int WriteRecord(RecordFile& file, const void* record);
 void CloseRecordFile(RecordFile& file);
 
 int DeleteFile(std::string_view name);

@@ -1,4 +1,6 @@
 // The Settings record, its file, the configuration directory and colours.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -116,6 +118,24 @@ TEST_F(SettingsTest, SaveReportsWhenNoNameCanBeCreated) {
   ShortString<80> failed;
   EXPECT_FALSE(SaveSettings(s, DrivePath, failed));
   EXPECT_EQ(std::string(View(failed)), dir + "/missing/zelvora.cnf");
+}
+
+TEST_F(SettingsTest, AFullDiskIsReportedNotFatal) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit rl = {5, 5};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    Settings s;
+    DefaultSettings(s);
+    ShortString<ConfigNameMax> failed;
+    bool saved = SaveSettings(s, DrivePath, failed);
+    _exit(!saved && View(failed) == "zelvora.cnf" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFileBytes("zelvora.cnf").size(), 5u) << "what fitted stays";
 }
 
 TEST_F(SettingsTest, ColoursFollowTheConsoleRule) {
