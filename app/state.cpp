@@ -16,7 +16,7 @@ int ArgCount = 0;
 char** ArgValues = nullptr;
 
 void ClearBorderRow() {
-  std::memset(BorderRow.At, ' ', sizeof BorderRow.At);
+  ClearBorders(BorderRow);
 }
 
 void InitState(int argc, char** argv) {

@@ -5,20 +5,10 @@
 #include <cstdint>
 
 #include "app/strings.h"
+#include "sheet/borders.h"
 #include "load/lines.h"  // InitState gives the line list its first values too
 
 constexpr int FileNameMax = 60;
-constexpr int BorderCount = 255;
-
-// One position per text column, 1..255: a blank where no field begins, any
-// other character where one does. Index 0 is not used.
-struct BorderRowRec {
-  char At[BorderCount + 1];
-};
-
-inline bool IsBorder(const BorderRowRec& row, int col) {
-  return row.At[col] != ' ';
-}
 
 extern ShortString<FileNameMax> FileName;  // the print file's name
 extern BorderRowRec BorderRow;
