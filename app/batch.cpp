@@ -4,11 +4,9 @@
 #include "app/batch.h"
 
 #include "app/state.h"
-#include "console/files.h"
 #include "console/process.h"
 #include "console/screen.h"
-#include "load/loader.h"
-#include "sheet/convert.h"
+#include "editor/commands.h"
 
 constexpr size_t ListReadMax = 80;  // characters of the argument read at all
 constexpr size_t ListSkip = 3;      // "/c=", or whatever stands there: never looked at
@@ -72,27 +70,25 @@ int ParseColumnList(std::string_view argument) {
   return 0;
 }
 
-void BatchConvert() {
+void BatchConvert(std::string_view columnList) {
   BatchMode = true;
   EndLine();
   WriteText(HeadingText);
   EndLine();
   EndLine();
   WriteText(LoadingText);
-  WriteText(View(FileName));
+  WriteText(AsView(FileName));
   EndLine();
   EndLine();
-  OpenPrintFile();
-  ReadPrintFile();
-  CloseTextFile(PrintFile);
+  LoadPrintFile();
   // After the load, which blanks every border.
-  if (ParseColumnList(ArgValues[2]) != 0) EndProgram(1);
+  if (ParseColumnList(columnList) != 0) EndProgram(1);
   WriteText(WritingText);
   EndLine();
   EndLine();
   if (!ConvertRun()) EndProgram(1);
   WriteText("  ");
-  WriteText(View(WorksheetName));
+  WriteText(AsView(WorksheetName));
   WriteText(WrittenText);
   EndLine();
   EndLine();

@@ -7,7 +7,7 @@
 // On an entry that is not a column number (1 to 255) writes one console line
 // naming the entry and returns 1; the entries before it stay marked.
 int ParseColumnList(std::string_view argument);
-// Loads the first argument, marks the second and writes the worksheet.
+// Loads FileName, marks the column list and writes the worksheet.
 // Returns only when the worksheet was written in full; every other ending
 // ends the program with exit code 1 (or a run-time error with its number).
-void BatchConvert();
+void BatchConvert(std::string_view columnList);

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expectMarked[column] = true;
   }
 
-  ClearBorderRow();
+  ClearBorders(BorderRow);
   BorderRow.At[0] = Sentinel;
   PlainOutput().clear();
   int result = ParseColumnList(argument);

@@ -6,11 +6,12 @@
 #include "app/batch.h"
 #include "app/state.h"
 #include "config/settings.h"
+#include "console/files.h"
 #include "console/process.h"
 #include "console/terminal.h"
 #include "editor/keyloop.h"
+#include "editor/menu.h"
 #include "editor/view.h"
-#include "load/loader.h"
 
 static const char NoTerminalText[] =
     "zelvora: the column editor needs a terminal, and none is attached.\n"
@@ -31,26 +32,26 @@ static void ClosingScreen() {
     WriteText(line);
     EndLine();
   }
-  KeepScreenAfterExit();
+  SetKeepScreen(true);
 }
 
 void RunProgram(int argc, char** argv, ConsoleMode editorMode) {
   bool batch = argc >= 3;
   StartConsole(batch ? ConsolePlain : editorMode);
   if (!batch && editorMode == ConsoleTerminal && !StartTerminal()) {
-    if (write(STDERR_FILENO, NoTerminalText, sizeof NoTerminalText - 1) < 0) {
-      // standard error is gone as well: the exit code still tells
-    }
+    // If standard error is gone as well, the exit code still tells.
+    WriteAll(STDERR_FILENO, NoTerminalText, sizeof NoTerminalText - 1);
     EndProgram(2);
   }
   InitState(argc, argv);
   LoadSettings(DrivePath, Config);
   if (batch) {
-    BatchConvert();
+    BatchConvert(argv[2]);
     EndProgram(0);
   }
   DrawFrame();
-  LoadCommand();
+  bool quit = false;
+  RunMenuItem(MenuLoad, quit);
   KeyLoop();
   ClosingScreen();
   EndProgram(0);

@@ -1,29 +1,31 @@
-// The program-wide state, and the start-up that gives it its first values.
+// The program-wide state that the front ends share. The engines never read
+// it: the front ends hand them what they need.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "app/strings.h"
+#include "console/strings.h"
+#include "load/lines.h"
 #include "sheet/borders.h"
-#include "load/lines.h"  // InitState gives the line list its first values too
 
 constexpr int FileNameMax = 60;
 
-extern ShortString<FileNameMax> FileName;  // the print file's name
-extern BorderRowRec BorderRow;
-extern int16_t CursorCol;     // 1..77, view column under the cursor (screen column + 3)
-extern int16_t CursorRow;     // always 2: the cursor lives on the ruler row
-extern int16_t ScrollOffset;  // text columns scrolled off to the left
-extern bool BatchMode;        // true from the start of a batch conversion
-extern bool OutOfMemory;      // set when a line record could not be allocated
+// Where the editor looks into the loaded file.
+struct ViewState {
+  int16_t CursorCol;     // 1..77, the cursor's column in the view (its screen column less 3)
+  int16_t CursorRow;     // always 2: the cursor lives on the ruler row
+  int16_t ScrollOffset;  // text columns scrolled off to the left
+  LineRec* TopLine;      // the line on the first row of the view; none before a load
+};
 
-// Process arguments, as given (the first is the program's own name).
-extern int ArgCount;
-extern char** ArgValues;
+extern ShortString<FileNameMax> FileName;  // the print file's name, as given or typed
+extern LineList Lines;                     // the loaded print file
+extern BorderRowRec BorderRow;             // the field borders marked so far
+extern ViewState View;                     // the editor's view of Lines
+extern bool BatchMode;                     // true from the start of a batch conversion
 
-void ClearBorderRow();
+// The first values: FileName from the first argument (if any), no lines, no
+// borders, the view at the top-left.
 void InitState(int argc, char** argv);
-// Called when an allocation of a line record cannot be met: marks it and
-// lets the allocation return nothing.
-void HeapFailHandler(size_t size);
+// The view at the first text column of a new load.
+void ResetView();

@@ -4,10 +4,9 @@
 
 #include <string_view>
 
+#include "console/keyboard.h"
+#include "console/message.h"
 #include "console/screen.h"
-#include "editor/menu.h"
-#include "editor/view.h"
-#include "load/lines.h"
 
 // The labels coincide with the window's text, so drawing one over its
 // position changes only its colours.
@@ -83,7 +82,6 @@ constexpr int CommaCol = 9, CommaRow = 14;
 
 // The message box for a configuration file that could not be created.
 static const char SaveFailedText[] = "    Cannot save configuration - ";
-static const char PressEnterText[] = "        Press <Enter> key to continue";
 
 // The field of a Settings record that holds pair.
 static ColorPair Settings::*PairField(ConfigPair pair) {
@@ -115,7 +113,7 @@ void DrawConfigScreen(const Settings& settings) {
         WriteSample(settings, PairMessage);
         break;
       case InsertForm:
-        WriteText(View(settings.Form));
+        WriteText(AsView(settings.Form));
         break;
       case InsertAlign:
         WriteChar(uint8_t(settings.TextAlign));
@@ -166,7 +164,7 @@ void ActivateItem(Settings& settings, int item, bool& done) {
       Assign(settings.Form, it.Label);
       SetColors(settings.Message);
       MoveCursor(FormCol, FormRow);
-      WriteText(View(settings.Form));
+      WriteText(AsView(settings.Form));
       break;
     case ChooseAlign:
       settings.TextAlign = it.Label[0];
@@ -237,8 +235,8 @@ void EditSettings(Settings& settings) {
 static void ReportSaveFailed(const Settings& settings, const ShortString<ConfigNameMax>& name) {
   ShortString<MessageBoxLineMax> line;
   Assign(line, SaveFailedText);
-  Append(line, View(name));
-  ShowMessageBox(View(line), PressEnterText, settings.Message);
+  Append(line, AsView(name));
+  ShowMessageBox(AsView(line), "", BoxContinueText, settings.Message);
   UseWholeScreen();
   SetColors(settings.Standard);
 }
@@ -250,11 +248,3 @@ void Configure(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& set
   if (!SaveSettings(settings, drivePath, failedName)) ReportSaveFailed(settings, failedName);
 }
 
-void ConfCommand() {
-  HighlightMenu(MenuConf, MenuNone);
-  Configure(DrivePath, Config);
-  DrawFrame();
-  RedrawView(TopLine);
-  HighlightMenu(MenuNone, MenuConf);
-  PlaceCursor();
-}

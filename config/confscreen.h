@@ -40,7 +40,6 @@ constexpr int ConfTop = 2;
 constexpr int ConfRight = 38;
 constexpr int ConfBottom = 18;
 
-void ConfCommand();
 void Configure(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings);
 void DrawConfigScreen(const Settings& settings);
 void EditSettings(Settings& settings);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "console/files.h"
-#include "console/screen.h"
 
 Settings Config;
 
@@ -32,7 +31,7 @@ ShortString<ConfigNameMax> ConfigFileName(const volatile uint8_t (&drivePath)[Dr
 void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings) {
   ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
   RecordFile file;
-  if (OpenRecordFile(file, View(name), SettingsRecordSize) != 0) {
+  if (OpenRecordFile(file, AsView(name), SettingsRecordSize) != 0) {
     DefaultSettings(settings);
     return;
   }
@@ -52,7 +51,7 @@ bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[
                   ShortString<ConfigNameMax>& failedName) {
   ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
   RecordFile file;
-  if (CreateRecordFile(file, View(name), SettingsRecordSize) != 0) {
+  if (CreateRecordFile(file, AsView(name), SettingsRecordSize) != 0) {
     failedName = name;
     DeleteFile(BareConfigName);  // a failure here is of no consequence
     if (CreateRecordFile(file, BareConfigName, SettingsRecordSize) != 0) return false;
@@ -68,12 +67,3 @@ bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[
   return err == 0;
 }
 
-void SetColors(const ColorPair& pair) {
-  SetForeground(pair.Fg);
-  SetBackground(pair.Bg);
-}
-
-void SetReverseColors(const ColorPair& pair) {
-  SetForeground(pair.Bg);
-  SetBackground(pair.Fg);
-}

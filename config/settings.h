@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
-#include "app/strings.h"
-
-struct ColorPair {
-  uint8_t Fg;  // foreground, 0..15 (above 15: low four bits, blinking)
-  uint8_t Bg;  // background; only the low three bits are shown
-};
+#include "console/colors.h"
+#include "console/strings.h"
 
 // 13 bytes, the same in memory and in the file:
 //   0 Standard.Fg  1 Standard.Bg  2 Border.Fg  3 Border.Bg  4 Message.Fg
@@ -44,5 +40,3 @@ void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& 
 bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
                   ShortString<ConfigNameMax>& failedName);
 
-void SetColors(const ColorPair& pair);
-void SetReverseColors(const ColorPair& pair);

@@ -2,6 +2,7 @@
 #include "console/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +10,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/process.h"
+#include "console/errors.h"
 
-// Names reach the operating system as C strings; a name is at most 255 bytes.
+// Names reach the operating system as C strings, of at most PATH_MAX bytes.
 struct PathBuf {
-  char Text[256];
+  char Text[PATH_MAX];
 };
 
 static bool MakePath(std::string_view name, PathBuf& out) {
@@ -54,22 +55,28 @@ static int CreateForWriting(std::string_view name, int& fd) {
 /* ----------------------------------------------------------- text files -- */
 
 int OpenTextFile(TextFile& file, std::string_view name) {
-  file.Pos = file.Count = 0;
+  file.Pos = file.Count = file.Errno = 0;
   return OpenForReading(name, file.Fd);
 }
 
-bool ReadTextByte(TextFile& file, uint8_t& byte) {
-  if (file.Pos >= file.Count) {
-    if (file.Fd < 0) RunTimeError(ErrFileNotOpen);
-    ssize_t n;
-    do {
-      n = read(file.Fd, file.Buf, sizeof file.Buf);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) RunTimeError(ErrDiskRead);
-    if (n == 0) return false;
-    file.Pos = 0;
-    file.Count = int(n);
+bool ReadTextBlock(TextFile& file) {
+  file.Pos = file.Count = 0;
+  if (file.Fd < 0) {
+    file.Errno = EBADF;
+    return false;
   }
+  ssize_t n;
+  do {
+    n = read(file.Fd, file.Buf, sizeof file.Buf);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) file.Errno = errno;
+  if (n <= 0) return false;
+  file.Count = int(n);
+  return true;
+}
+
+bool ReadTextByte(TextFile& file, uint8_t& byte) {
+  if (file.Pos >= file.Count && !ReadTextBlock(file)) return false;
   byte = file.Buf[file.Pos++];
   return true;
 }
@@ -83,7 +90,10 @@ void CloseTextFile(TextFile& file) {
 /* --------------------------------------------------------- output files -- */
 
 int CreateOutFile(OutFile& file, std::string_view name) {
-  return CreateForWriting(name, file.Fd);
+  errno = ENAMETOOLONG;  // what a name that cannot be a path stands for
+  int err = CreateForWriting(name, file.Fd);
+  file.Errno = err ? errno : 0;
+  return err;
 }
 
 int WriteBlock(OutFile& file, const void* data, int size, int& stored) {
@@ -98,6 +108,7 @@ int WriteBlock(OutFile& file, const void* data, int size, int& stored) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;  // disk full
+    file.Errno = errno;
     return DosErrorFromErrno(errno);
   }
   return 0;
@@ -121,17 +132,31 @@ int CreateRecordFile(RecordFile& file, std::string_view name, int recordSize) {
 }
 
 int ReadRecord(RecordFile& file, void* record) {
-  if (file.Fd < 0) RunTimeError(ErrFileNotOpen);
+  if (file.Fd < 0) return 0;
   int got = 0;
   char* p = static_cast<char*>(record);
   while (got < file.RecordSize) {
     ssize_t n = read(file.Fd, p + got, size_t(file.RecordSize - got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RunTimeError(ErrDiskRead);
-    if (n == 0) break;
+    if (n <= 0) break;  // a failing read is read as a short record
     got += int(n);
   }
   return got;
+}
+
+int WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, p + done, size - done);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 ? errno : ENOSPC;
+  }
+  return 0;
 }
 
 int WriteRecord(RecordFile& file, const void* record) {

@@ -1,26 +1,34 @@
 // The file system, as the program sees it: text files read byte by byte,
 // output files written in blocks, and files of fixed-size records. Failures
-// come back as DOS error numbers (console/process.h); 0 means success.
+// come back as DOS error numbers (console/errors.h); 0 means success.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+constexpr int TextBlockSize = 65536;  // bytes a read asks for
+
 struct TextFile {
-  int Fd = -1;         // -1 while closed
-  int Pos = 0;         // next byte in Buf
-  int Count = 0;       // bytes in Buf
-  uint8_t Buf[16384];  // read-ahead
+  int Fd = -1;                  // -1 while closed
+  int Pos = 0;                  // next byte in Buf
+  int Count = 0;                // bytes in Buf
+  int Errno = 0;                // the errno of the last failure
+  uint8_t Buf[TextBlockSize];   // the block last read
 };
 
 // A directory, or anything else that cannot be read as a file, does not open.
 int OpenTextFile(TextFile& file, std::string_view name);
-// The next byte; false at the physical end. A failing read is a run-time error.
+// Reads the next block into Buf (Pos 0, Count its size): true with at least
+// one byte, false at the physical end or on a failure (Errno set then).
+bool ReadTextBlock(TextFile& file);
+// The next byte; false at the physical end or on a failure (Errno set).
 bool ReadTextByte(TextFile& file, uint8_t& byte);
 void CloseTextFile(TextFile& file);
 
 struct OutFile {
-  int Fd = -1;  // -1 while closed (or when the creation failed)
+  int Fd = -1;    // -1 while closed (or when the creation failed)
+  int Errno = 0;  // the errno of the last failure
 };
 
 // Creates the file, or empties an existing one.
@@ -45,6 +53,10 @@ int WriteRecord(RecordFile& file, const void* record);
 void CloseRecordFile(RecordFile& file);
 
 int DeleteFile(std::string_view name);
+
+// Writes all of size bytes to a descriptor, going on after interrupted and
+// partial writes. 0, or the errno that stopped it.
+int WriteAll(int fd, const void* data, size_t size);
 
 // Whether two names reach the same file (same device and inode).
 bool SameFile(std::string_view a, std::string_view b);

@@ -80,7 +80,7 @@ static int Emit(KeyDecoder& d, int key, DecodedKey* out) {
 }
 
 static int Extended(int scan) {
-  return KeyExtended + scan;
+  return ExtendedKey + scan;
 }
 
 static int LookUpFinal(const FinalKey* table, int count, uint8_t final) {

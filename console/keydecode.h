@@ -5,8 +5,8 @@
 // work between two reads must not count toward the Esc wait, or a sequence
 // whose rest was already waiting would fall apart.
 //
-// A key is a character 0..255, or 256 + the PC scan code of an extended key
-// (ScanUp, ScanF1, ScanAltL, ... of console/screen.h, the same codes that
+// A key is a character 0..255, or ExtendedKey + the PC scan code of an extended
+// key (ScanUp, ScanF1, ScanAltL, ... of console/keyboard.h, the same codes that
 // ReadKey hands on). Every byte ends up in exactly one
 // decoded key or in one swallowed sequence: a sequence the program has no key
 // for never reaches it as characters.
@@ -14,17 +14,16 @@
 
 #include <cstdint>
 
-#include "console/screen.h"
+#include "console/keyboard.h"
 
 // A lone ESC with nothing after it for this long is the Esc key; sooner, it
 // starts a sequence or an Alt key.
 constexpr int EscWaitMs = 50;
 
-constexpr int KeyExtended = 256;  // plus a scan code
 constexpr int KeySwallowed = -1;  // an unknown or broken sequence, consumed whole
 
 struct DecodedKey {
-  int Key;     // a character, KeyExtended + scan code, or KeySwallowed
+  int Key;     // a character, ExtendedKey + scan code, or KeySwallowed
   int Length;  // the bytes it took, at least 1
 };
 

@@ -22,7 +22,7 @@ static void Take(Run& run, const DecodedKey* keys, int n) {
   for (int i = 0; i < n; i++) {
     const DecodedKey& k = keys[i];
     if (k.Length < 1) std::abort();
-    if (k.Key != KeySwallowed && (k.Key < 0 || k.Key >= KeyExtended + 256)) std::abort();
+    if (k.Key != KeySwallowed && (k.Key < 0 || k.Key >= ExtendedKey + 256)) std::abort();
     run.Keys.push_back(k);
     run.Bytes += k.Length;
   }

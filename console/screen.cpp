@@ -7,29 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/process.h"
-#include "console/terminal.h"
+#include "console/files.h"
 
 ConsoleState Screen;
 
 /* ---------------------------------------------------------------- state -- */
 
-static int PendingScan = -1;     // second byte of an extended key, when due
 static std::string PlainBuffer;  // plain mode: output not yet written or captured
+static bool PlainCaptured = false;  // tests: plain output kept in PlainBuffer
+static int PlainFd = STDOUT_FILENO;
 
-// Set by tests: the key script of virtual mode, what happens when it runs
-// out, and plain mode's captured output and scripted input.
-static std::string KeyScript;  // the keys still to be read
-static size_t KeyScriptPos = 0;
-int ScriptEndCellsFd = -1;
-static bool PlainCaptured = false;
-static bool PlainInputScripted = false;
-static std::string PlainInputText;
-static size_t PlainInputPos = 0;
-
+// The screen only records that it changed; the front ends present frames at
+// their key reads and progress points.
 static void Touch() {
   Screen.Generation++;
-  if (Screen.Mode == ConsoleTerminal) PresentFrameIfDue();
 }
 
 void StartConsole(ConsoleMode mode) {
@@ -43,7 +34,6 @@ void StartConsole(ConsoleMode mode) {
   Screen.WinBottom = ScreenRows;
   Screen.CurCol = 1;
   Screen.CurRow = 1;
-  PendingScan = -1;
   Screen.Generation++;
 }
 
@@ -106,9 +96,6 @@ void MoveCursor(int col, int row) {
   Touch();
 }
 
-int CursorX() {
-  return Screen.CurCol - Screen.WinLeft + 1;
-}
 int CursorY() {
   return Screen.CurRow - Screen.WinTop + 1;
 }
@@ -159,7 +146,7 @@ static void PutCell(uint8_t ch) {
   }
 }
 
-static void PlainWrite(std::string_view text) {
+void PlainWrite(std::string_view text) {
   PlainBuffer.append(text);
   if (!PlainCaptured && PlainBuffer.size() >= 4096) FlushPlainOutput();
 }
@@ -198,118 +185,20 @@ void EndLine() {
   Touch();
 }
 
-void KeepScreenAfterExit() {
-  if (Screen.Mode == ConsoleTerminal) SetKeepScreen(true);
-}
-
-/* ---------------------------------------------------------------- input -- */
-
-uint8_t ReadKey() {
-  if (PendingScan >= 0) {
-    uint8_t scan = uint8_t(PendingScan);
-    PendingScan = -1;
-    return scan;
+// Ends the typed character before the cursor: back one cell (to the end of
+// the row above at a row's start) and blank it.
+void EraseBack() {
+  if (Screen.CurCol > Screen.WinLeft) {
+    Screen.CurCol--;
+  } else if (Screen.CurRow > Screen.WinTop) {
+    Screen.CurRow--;
+    Screen.CurCol = Screen.WinRight;
   }
-  int key;
-  if (Screen.Mode == ConsoleTerminal) {
-    key = ReadTerminalKey();
-  } else {
-    if (KeyScriptPos >= KeyScript.size()) {
-      if (ScriptEndCellsFd >= 0) {
-        const char* cells = reinterpret_cast<const char*>(Screen.Cells);
-        size_t done = 0;
-        while (done < sizeof Screen.Cells) {
-          ssize_t n = write(ScriptEndCellsFd, cells + done, sizeof Screen.Cells - done);
-          if (n <= 0) break;
-          done += size_t(n);
-        }
-        _exit(0);
-      }
-      std::fprintf(stderr, "key script exhausted; screen:\n%s", ScreenDump().c_str());
-      std::abort();
-    }
-    key = uint8_t(KeyScript[KeyScriptPos++]);
-    if (key == 0 && KeyScriptPos < KeyScript.size()) key = 256 + uint8_t(KeyScript[KeyScriptPos++]);
-  }
-  if (key >= 256) {
-    PendingScan = key - 256;
-    return 0;
-  }
-  return uint8_t(key);
-}
-
-static int ReadPlainLine(char* buf, int maxLen) {
-  FlushPlainOutput();
-  int n = 0;
-  for (;;) {
-    int ch;
-    if (PlainInputScripted) {
-      if (PlainInputPos >= PlainInputText.size()) break;
-      ch = uint8_t(PlainInputText[PlainInputPos++]);
-    } else {
-      unsigned char b;
-      ssize_t got = read(STDIN_FILENO, &b, 1);
-      if (got <= 0) break;  // end of input counts as the end of an empty answer
-      ch = b;
-    }
-    if (ch == '\n') break;
-    if (n < maxLen) buf[n++] = char(ch);
-  }
-  if (n > 0 && buf[n - 1] == '\r') n--;
-  // A terminal echoes the Enter that ends the answer; answers from a pipe or
-  // a file are not echoed, so the line is ended here, or the next report
-  // line would run on after the prompt.
-  if (PlainInputScripted || !isatty(STDIN_FILENO)) PlainWrite("\n");
-  return n;
-}
-
-int ReadTypedLine(char* buf, int maxLen) {
-  if (Screen.Mode == ConsolePlain) return ReadPlainLine(buf, maxLen);
-  int n = 0;
-  for (;;) {
-    uint8_t ch = ReadKey();
-    if (ch == 0) {
-      ReadKey();  // an extended key has no place in a typed line
-      continue;
-    }
-    if (ch == KeyEnter) break;
-    if (ch == KeyBackspace) {
-      if (n == 0) continue;
-      n--;
-      if (Screen.CurCol > Screen.WinLeft) {
-        Screen.CurCol--;
-      } else if (Screen.CurRow > Screen.WinTop) {
-        Screen.CurRow--;
-        Screen.CurCol = Screen.WinRight;
-      }
-      Screen.Cells[Screen.CurRow - 1][Screen.CurCol - 1] = BlankCell();
-      Touch();
-      continue;
-    }
-    if (ch < 32 || ch == 127) continue;
-    if (n >= maxLen) continue;
-    buf[n++] = char(ch);
-    WriteChar(ch);
-  }
-  EndLine();
-  return n;
+  Screen.Cells[Screen.CurRow - 1][Screen.CurCol - 1] = BlankCell();
+  Touch();
 }
 
 /* ------------------------------------------------------------ for tests -- */
-
-void ScriptKeys(std::string_view bytes) {
-  KeyScript.erase(0, KeyScriptPos);
-  KeyScriptPos = 0;
-  KeyScript.append(bytes);
-}
-
-std::string ExtKey(uint8_t scan) {
-  return std::string(1, '\0') + char(scan);
-}
-
-bool KeysLeft() {
-  return KeyScriptPos < KeyScript.size() || PendingScan >= 0;
-}
 
 Cell CellAt(int col, int row) {
   return Screen.Cells[row - 1][col - 1];
@@ -356,19 +245,14 @@ std::string& PlainOutput() {
   return PlainBuffer;
 }
 
-void ScriptPlainInput(std::string_view text) {
-  PlainInputScripted = true;
-  PlainInputText.assign(text);
-  PlainInputPos = 0;
-}
-
 void FlushPlainOutput() {
   if (PlainCaptured) return;
-  size_t done = 0;
-  while (done < PlainBuffer.size()) {
-    ssize_t n = write(STDOUT_FILENO, PlainBuffer.data() + done, PlainBuffer.size() - done);
-    if (n <= 0) break;  // nobody reads standard output any more: nothing to do
-    done += size_t(n);
-  }
+  // Nobody may read the output any more: then there is nothing to do.
+  WriteAll(PlainFd, PlainBuffer.data(), PlainBuffer.size());
   PlainBuffer.clear();
+}
+
+void SetPlainOutputFd(int fd) {
+  FlushPlainOutput();
+  PlainFd = fd;
 }

@@ -18,7 +18,8 @@
 #include <ctime>
 
 #include "console/keydecode.h"
-#include "console/process.h"
+#include "console/errors.h"
+#include "console/files.h"
 #include "console/render.h"
 #include "console/screen.h"
 
@@ -64,16 +65,6 @@ static struct sigaction OldStop, OldCont, OldWinch;
 // A stack of its own, so that a stack overflow still restores the terminal.
 static char SignalStack[64 * 1024];
 static stack_t OldSignalStack;
-
-static void WriteAll(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    ssize_t done = write(fd, bytes, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;  // the terminal is gone: nothing more to show
-    bytes += done;
-    n -= size_t(done);
-  }
-}
 
 static void Wake() {
   char b = 1;
@@ -336,7 +327,7 @@ static void DrainWakePipe() {
 }
 
 int ReadTerminalKey() {
-  if (TtyFd < 0) RunTimeError(ErrInvalidHandle);  // the terminal was never opened, or is closed
+  if (TtyFd < 0) return -ErrInvalidHandle;  // the terminal was never opened, or is closed
   bool waited = false;
   for (;;) {
     while (KeyQueueHead < KeyQueueTail) {
@@ -357,7 +348,7 @@ int ReadTerminalKey() {
     WaitedMs += NowMs(CLOCK_MONOTONIC) - waitStart;
     if (ready < 0) {
       if (errno == EINTR) continue;
-      RunTimeError(DosErrorFromErrno(errno));
+      return -DosErrorFromErrno(errno);
     }
     if (fds[1].revents) DrainWakePipe();
     bool waiting = fds[0].revents != 0;
@@ -368,7 +359,7 @@ int ReadTerminalKey() {
     ssize_t got = read(TtyFd, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     // The terminal has gone away without a hangup signal (or it was ignored).
-    if (got <= 0) RunTimeError(got < 0 ? DosErrorFromErrno(errno) : ErrHardwareFailure);
+    if (got <= 0) return got < 0 ? -DosErrorFromErrno(errno) : -ErrHardwareFailure;
     for (ssize_t i = 0; i < got; i++) {
       DecodedKey keys[2];
       Queue(keys, FeedKeyByte(Keys, bytes[i], WaitedMs, keys));

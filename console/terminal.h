@@ -1,6 +1,6 @@
 // The real terminal behind the virtual screen (interactive mode only).
-// Outside console/, only start-up includes it: it starts the terminal
-// itself, to learn before anything else whether the editor can run at all.
+// Start-up starts it, to learn before anything else whether the editor can
+// run at all; the editor presents frames at its progress points.
 //
 // The terminal is /dev/tty in raw mode (the signal keys kept: Ctrl-C ends the
 // program, Ctrl-Z stops it) on the alternate screen. The 80 x 25 screen
@@ -23,7 +23,8 @@ void PresentFrame();
 // (about 30 a second), so long operations show progress without flooding.
 void PresentFrameIfDue();
 // Blocks for one key; a frame is sent first. Returns the key as a character,
-// or 256 + scan code for an extended key.
+// or ExtendedKey (256) + scan code for an extended key; minus the error
+// number when the terminal cannot be read.
 int ReadTerminalKey();
 // After StopTerminal, write the virtual screen's text on the normal screen.
 void SetKeepScreen(bool on);

@@ -6,24 +6,23 @@
 #include "console/screen.h"
 #include "editor/keyloop.h"
 #include "editor/view.h"
-#include "load/lines.h"
 
 constexpr uint8_t EditorMark = 179;  // a single vertical line in the PC character set
 
 void ToggleBorder() {
-  int col = ScrollOffset + CursorCol;
+  int col = View.ScrollOffset + View.CursorCol;
   // Past the last BorderRow position there is nothing to mark.
   if (col > BorderCount) return;
   char& position = BorderRow.At[col];
   position = position == ' ' ? char(EditorMark) : ' ';
 
   // The text column: the mark on every row, or each line's own character.
-  int screenCol = CursorCol + MarginWidth;
+  int screenCol = View.CursorCol + MarginWidth;
   SetColors(Config.Standard);
-  LineRec* line = TopLine;
+  LineRec* line = View.TopLine;
   for (int row = ViewTopRow; row < ViewTopRow + ViewHeight; row++) {
     char shown = position;
-    if (shown == ' ' && line && line->Text.Len >= col) shown = line->Text.Chars[col - 1];
+    if (shown == ' ' && line && line->Len >= col) shown = LineText(line)[size_t(col - 1)];
     MoveCursor(screenCol, row);
     WriteChar(uint8_t(shown));
     if (line) line = line->Next;

@@ -3,22 +3,18 @@
 
 #include <cstdint>
 
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "editor/menu.h"
 
-enum KeyKind : uint8_t { PlainKey, ExtendedKey };
+enum KeyKind : uint8_t { KeyIsCharacter, KeyIsScan };
 
 enum EditorAction : uint8_t {
-  DoCursorLeft,
-  DoCursorRight,
+  DoStepColumn,     // Amount: -1 or 1
   DoCursorHome,
   DoCursorEnd,
-  DoPageRight,
-  DoPageLeft,
-  DoLineUp,
-  DoLineDown,
-  DoPageUp,
-  DoPageDown,
+  DoScrollColumns,  // Amount: text columns
+  DoStepLines,      // Amount: lines, negative up
   DoToggleBorder,
   DoMenu,
   DoMenuItem,  // the command of a menu item, as the menu runs it
@@ -28,40 +24,39 @@ struct KeyBinding {
   KeyKind Kind;
   uint8_t Code;  // the character, or the scan code of an extended key
   EditorAction Action;
+  int Amount;     // for the steps and scrolls
   MenuItem Item;  // for DoMenuItem
 };
 
 // A plain character and a scan code of the same number are different keys
-// (K is 75, and so is Left).
+// (K is 75, and so is Left). To bind a key: a row here; a new kind of action
+// also needs its EditorAction and its case in RunAction.
 static const KeyBinding KeyTable[] = {
-    {ExtendedKey, ScanLeft, DoCursorLeft, MenuNone},
-    {PlainKey, KeyBackspace, DoCursorLeft, MenuNone},
-    {ExtendedKey, ScanRight, DoCursorRight, MenuNone},
-    {ExtendedKey, ScanHome, DoCursorHome, MenuNone},
-    {ExtendedKey, ScanEnd, DoCursorEnd, MenuNone},
-    {PlainKey, KeyTab, DoPageRight, MenuNone},
-    {ExtendedKey, ScanShiftTab, DoPageLeft, MenuNone},
-    {ExtendedKey, ScanUp, DoLineUp, MenuNone},
-    {ExtendedKey, ScanDown, DoLineDown, MenuNone},
-    {ExtendedKey, ScanPgUp, DoPageUp, MenuNone},
-    {ExtendedKey, ScanPgDn, DoPageDown, MenuNone},
-    {PlainKey, KeyEnter, DoToggleBorder, MenuNone},
-    {PlainKey, '/', DoMenu, MenuNone},
-    {ExtendedKey, ScanF1, DoMenuItem, MenuHelp},
-    {ExtendedKey, ScanAltH, DoMenuItem, MenuHelp},
-    {ExtendedKey, ScanAltL, DoMenuItem, MenuLoad},
-    {ExtendedKey, ScanAltG, DoMenuItem, MenuGo},
-    {ExtendedKey, ScanAltC, DoMenuItem, MenuConf},
-    {ExtendedKey, ScanAltQ, DoMenuItem, MenuQuit},
+    {KeyIsScan, ScanLeft, DoStepColumn, -1, MenuNone},
+    {KeyIsCharacter, KeyBackspace, DoStepColumn, -1, MenuNone},
+    {KeyIsScan, ScanRight, DoStepColumn, 1, MenuNone},
+    {KeyIsScan, ScanHome, DoCursorHome, 0, MenuNone},
+    {KeyIsScan, ScanEnd, DoCursorEnd, 0, MenuNone},
+    {KeyIsCharacter, KeyTab, DoScrollColumns, HorizontalPage, MenuNone},
+    {KeyIsScan, ScanShiftTab, DoScrollColumns, -HorizontalPage, MenuNone},
+    {KeyIsScan, ScanUp, DoStepLines, -1, MenuNone},
+    {KeyIsScan, ScanDown, DoStepLines, 1, MenuNone},
+    {KeyIsScan, ScanPgUp, DoStepLines, -VerticalPage, MenuNone},
+    {KeyIsScan, ScanPgDn, DoStepLines, VerticalPage, MenuNone},
+    {KeyIsCharacter, KeyEnter, DoToggleBorder, 0, MenuNone},
+    {KeyIsCharacter, '/', DoMenu, 0, MenuNone},
+    {KeyIsScan, ScanF1, DoMenuItem, 0, MenuHelp},
+    {KeyIsScan, ScanAltH, DoMenuItem, 0, MenuHelp},
+    {KeyIsScan, ScanAltL, DoMenuItem, 0, MenuLoad},
+    {KeyIsScan, ScanAltG, DoMenuItem, 0, MenuGo},
+    {KeyIsScan, ScanAltC, DoMenuItem, 0, MenuConf},
+    {KeyIsScan, ScanAltQ, DoMenuItem, 0, MenuQuit},
 };
 
 static void RunAction(const KeyBinding& binding, bool& quit) {
   switch (binding.Action) {
-    case DoCursorLeft:
-      CursorLeft();
-      break;
-    case DoCursorRight:
-      CursorRight();
+    case DoStepColumn:
+      StepColumn(binding.Amount);
       break;
     case DoCursorHome:
       CursorHome();
@@ -69,23 +64,11 @@ static void RunAction(const KeyBinding& binding, bool& quit) {
     case DoCursorEnd:
       CursorEnd();
       break;
-    case DoPageRight:
-      PageRight();
+    case DoScrollColumns:
+      ScrollColumns(binding.Amount);
       break;
-    case DoPageLeft:
-      PageLeft();
-      break;
-    case DoLineUp:
-      LineUp();
-      break;
-    case DoLineDown:
-      LineDown();
-      break;
-    case DoPageUp:
-      PageUp();
-      break;
-    case DoPageDown:
-      PageDown();
+    case DoStepLines:
+      StepLines(binding.Amount);
       break;
     case DoToggleBorder:
       ToggleBorder();
@@ -103,9 +86,9 @@ void KeyLoop() {
   bool quit = false;
   do {
     uint8_t code = ReadKey();
-    KeyKind kind = PlainKey;
+    KeyKind kind = KeyIsCharacter;
     if (code == 0) {
-      kind = ExtendedKey;
+      kind = KeyIsScan;
       code = ReadKey();
     }
     for (const KeyBinding& binding : KeyTable) {

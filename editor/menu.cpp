@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/confscreen.h"
 #include "config/settings.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
+#include "editor/commands.h"
 #include "editor/view.h"
-#include "load/loader.h"
-#include "sheet/convert.h"
 
 // The Help window, in screen coordinates: 50 columns by 17 rows.
 constexpr int HelpLeft = 22;
@@ -63,7 +62,15 @@ static int ItemOfLetter(uint8_t ch) {
   return MenuNone;
 }
 
+// The item's label is reversed while its command runs; the command repaints
+// what it covered.
 void RunMenuItem(int item, bool& quit) {
+  if (item == MenuNone) return;
+  if (item == MenuQuit) {
+    quit = true;
+    return;
+  }
+  HighlightMenu(item, MenuNone);
   switch (item) {
     case MenuLoad:
       LoadCommand();
@@ -77,12 +84,9 @@ void RunMenuItem(int item, bool& quit) {
     case MenuHelp:
       ShowHelp();
       break;
-    case MenuQuit:
-      quit = true;
-      break;
-    default:
-      break;
   }
+  HighlightMenu(MenuNone, item);
+  PlaceCursor();
 }
 
 void MenuLoop(bool& quit) {
@@ -134,7 +138,6 @@ void MenuLoop(bool& quit) {
 }
 
 void ShowHelp() {
-  HighlightMenu(MenuHelp, MenuNone);
   SetWindow(HelpLeft, HelpTop, HelpRight, HelpBottom);
   SetColors(Config.Message);
   ClearWindow();

@@ -32,7 +32,7 @@ void HighlightMenu(int selected, int previous);
 // Runs the menu bar until Enter, Esc or an item's letter; sets quit when
 // Quit is chosen and never clears it.
 void MenuLoop(bool& quit);
-// The command of an item: Load, Go, Conf or Help run to completion; Quit sets
-// quit; MenuNone does nothing.
+// The command of an item: Load, Go, Conf or Help run to completion with the
+// item highlighted; Quit sets quit; MenuNone does nothing.
 void RunMenuItem(int item, bool& quit);
 void ShowHelp();

@@ -4,93 +4,91 @@
 #include "app/state.h"
 #include "editor/keyloop.h"
 #include "editor/view.h"
-#include "load/lines.h"
 
-constexpr int HorizontalPage = 76;
-// One line of the old screen stays in view: the old bottom line becomes the top.
-constexpr int VerticalPage = ViewHeight - 1;
+static_assert(VerticalPage == ViewHeight - 1, "a page keeps one line of the old view");
 
 // Right may scroll on until the view shows only blanks past the longest line.
 static int RightScrollLimit() {
-  return LongestLine + ViewWidth;
+  return Lines.Longest + ViewWidth;
 }
 
 static void ScrollTo(int offset) {
-  if (offset == ScrollOffset) return;
-  ScrollOffset = int16_t(offset);
-  RedrawView(TopLine);
+  if (offset == View.ScrollOffset) return;
+  View.ScrollOffset = int16_t(offset);
+  RedrawView(View.TopLine);
 }
 
-static void ShowFrom(LineRec* top) {
-  TopLine = top;
-  RedrawView(TopLine);
-}
-
-void CursorLeft() {
-  if (CursorCol > 1) {
-    CursorCol--;
-  } else if (ScrollOffset > 0) {
-    ScrollTo(ScrollOffset - 1);
-  }
-  PlaceCursor();
-}
-
-void CursorRight() {
-  if (CursorCol < ViewWidth) {
-    CursorCol++;
-  } else if (ScrollOffset < RightScrollLimit()) {
-    ScrollTo(ScrollOffset + 1);
+void StepColumn(int step) {
+  if (step < 0) {
+    if (View.CursorCol > 1) {
+      View.CursorCol--;
+    } else if (View.ScrollOffset > 0) {
+      ScrollTo(View.ScrollOffset - 1);
+    }
+  } else {
+    if (View.CursorCol < ViewWidth) {
+      View.CursorCol++;
+    } else if (View.ScrollOffset < RightScrollLimit()) {
+      ScrollTo(View.ScrollOffset + 1);
+    }
   }
   PlaceCursor();
 }
 
 void CursorHome() {
-  CursorCol = 1;
+  View.CursorCol = 1;
   ScrollTo(0);
   PlaceCursor();
 }
 
 void CursorEnd() {
-  CursorCol = ViewWidth;
+  View.CursorCol = ViewWidth;
   PlaceCursor();
 }
 
-void PageLeft() {
-  int offset = ScrollOffset - HorizontalPage;
+// Right aims at Longest - 76, so from beyond that point Tab moves the view
+// back to the left.
+void ScrollColumns(int columns) {
+  int offset = View.ScrollOffset + columns;
+  if (columns > 0 && offset >= Lines.Longest) offset = Lines.Longest - columns;
   ScrollTo(offset > 0 ? offset : 0);
 }
 
-// Aims at LongestLine - 76, so from beyond that point Tab moves the view back
-// to the left.
-void PageRight() {
-  int offset = ScrollOffset + HorizontalPage;
-  if (offset >= LongestLine) offset = LongestLine - HorizontalPage;
-  ScrollTo(offset > 0 ? offset : 0);
-}
-
-void LineUp() {
-  if (TopLine && TopLine->Prev) ShowFrom(TopLine->Prev);
-}
-
-void LineDown() {
-  if (TopLine && TopLine->Next) ShowFrom(TopLine->Next);
-}
-
-// Stops at the first line when fewer than a page lie above.
-void PageUp() {
-  if (!TopLine || !TopLine->Prev) return;
-  LineRec* line = TopLine;
-  for (int step = 0; step < VerticalPage && line->Prev; step++) line = line->Prev;
-  ShowFrom(line);
-}
-
-// Never moves by less than a page: with fewer than a page below, nothing changes.
-void PageDown() {
-  if (!TopLine || !TopLine->Next) return;
-  LineRec* line = TopLine;
-  for (int step = 0; step < VerticalPage; step++) {
+// Up stops at the first line when fewer lines lie above; down never moves by
+// less than asked: with fewer lines below, nothing changes.
+void StepLines(int lines) {
+  LineRec* line = View.TopLine;
+  if (!line || !(lines < 0 ? line->Prev : line->Next)) return;
+  for (int step = 0; step < lines; step++) {
     line = line->Next;
     if (!line) return;
   }
-  ShowFrom(line);
+  for (int step = 0; step > lines && line->Prev; step--) line = line->Prev;
+  View.TopLine = line;
+  RedrawView(View.TopLine);
+}
+
+void CursorLeft() {
+  StepColumn(-1);
+}
+void CursorRight() {
+  StepColumn(1);
+}
+void PageLeft() {
+  ScrollColumns(-HorizontalPage);
+}
+void PageRight() {
+  ScrollColumns(HorizontalPage);
+}
+void LineUp() {
+  StepLines(-1);
+}
+void LineDown() {
+  StepLines(1);
+}
+void PageUp() {
+  StepLines(-VerticalPage);
+}
+void PageDown() {
+  StepLines(VerticalPage);
 }

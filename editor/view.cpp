@@ -56,7 +56,7 @@ void DrawFrame() {
 // every text column in view (a blank past position 255).
 static void DrawRuler(char (&ruler)[ViewWidth]) {
   for (int v = 1; v <= ViewWidth; v++) {
-    int col = ScrollOffset + v;
+    int col = View.ScrollOffset + v;
     ruler[v - 1] = col <= BorderCount ? BorderRow.At[col] : ' ';
   }
   SetColors(Config.Border);
@@ -77,10 +77,10 @@ void RedrawView(LineRec* top) {
     }
     SetColors(Config.Standard);
     int shown = 0;
-    if (line && line->Text.Len > ScrollOffset) {
-      shown = line->Text.Len - ScrollOffset;
+    if (line && line->Len > View.ScrollOffset) {
+      shown = line->Len - View.ScrollOffset;
       if (shown > ViewWidth) shown = ViewWidth;
-      WriteText(std::string_view(line->Text.Chars + ScrollOffset, size_t(shown)));
+      WriteText(LineText(line).substr(size_t(View.ScrollOffset), size_t(shown)));
     }
     // A full row leaves the cursor wrapped onto the next row; clearing there
     // would blank the start of that row.
@@ -121,7 +121,7 @@ void DrawPreview() {
   MoveCursor(ViewLeftCol, PreviewRow);
   ClearToEndOfRow();
   WriteText(PreviewCommand);
-  WriteText(View(FileName));
+  WriteText(AsView(FileName));
   WriteText(PreviewColumns);
   int budget = PreviewBudgetStart;
   for (int col = 2; col <= BorderCount - 1; col++) {
@@ -139,25 +139,10 @@ void DrawPreview() {
 void RestoreScreen() {
   UseWholeScreen();
   DrawFrame();
-  RedrawView(TopLine);
+  RedrawView(View.TopLine);
 }
 
 void PlaceCursor() {
-  MoveCursor(CursorCol + MarginWidth, CursorRow);
+  MoveCursor(View.CursorCol + MarginWidth, View.CursorRow);
 }
 
-void ShowMessageBox(std::string_view text, std::string_view prompt, const ColorPair& colors) {
-  SetWindow(MessageBoxLeft, MessageBoxTop, MessageBoxRight, MessageBoxBottom);
-  SetColors(colors);
-  ClearWindow();
-  EndLine();
-  WriteText(text.substr(0, MessageBoxLineMax));
-  EndLine();
-  EndLine();
-  WriteText(prompt);
-  // The echo, too, stops short of the last column: a wrapped echo and the
-  // line end of the Enter after it would scroll the box.
-  char ignored[MessageBoxLineMax];
-  int room = MessageBoxLineMax - int(prompt.size());
-  ReadTypedLine(ignored, room > 0 ? room : 0);
-}

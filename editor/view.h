@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "config/settings.h"
 #include "load/lines.h"
 
 constexpr int ViewWidth = 77;   // screen columns 4..80
@@ -16,16 +15,6 @@ constexpr int RulerRow = 2;
 constexpr int PreviewRow = 24;
 constexpr int StatusRow = 25;
 constexpr int StatusCol = 5;  // progress messages begin here
-
-// The message box laid over the editor, in screen coordinates.
-constexpr int MessageBoxLeft = 15;
-constexpr int MessageBoxTop = 4;
-constexpr int MessageBoxRight = 65;
-constexpr int MessageBoxBottom = 8;
-constexpr int MessageBoxWidth = MessageBoxRight - MessageBoxLeft + 1;
-// A character in the box's last column would wrap the line and push the lines
-// after it down, so a line of the box stops one column short.
-constexpr int MessageBoxLineMax = MessageBoxWidth - 1;
 
 // Menu bar, title, the blank ruler row and the margin numbers 1 to 21, on a
 // cleared screen. Leaves the Standard pair set.
@@ -40,7 +29,3 @@ void DrawPreview();
 void RestoreScreen();
 // The cursor back at the editing position: the ruler row, under CursorCol.
 void PlaceCursor();
-// The box in colors, cleared: an empty line, text (cut at MessageBoxLineMax),
-// an empty line and prompt; then a line typed at the keyboard and ignored.
-// Leaves the box as the window; the caller repaints what it covered.
-void ShowMessageBox(std::string_view text, std::string_view prompt, const ColorPair& colors);

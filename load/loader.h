@@ -1,31 +1,25 @@
-// The print-file loader: the file-name prompt, reading a print file into the
-// line store, the out-of-memory report and the interactive Load command.
+// The print-file loader: the name a print file is opened under, and reading
+// it into the line store by the byte rules of a print file.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "app/state.h"
-#include "app/strings.h"
 #include "console/files.h"
+#include "console/result.h"
+#include "load/lines.h"
 
-constexpr int MaxLines = 32767;  // line numbers and worksheet rows are 16-bit
+constexpr int32_t MaxLines = 32767;  // line numbers and worksheet rows are 16-bit
 
-extern TextFile PrintFile;  // open only while a load is under way
+// Called with the number of each line as it is read, before it is stored.
+using LoadProgressFn = void (*)(int32_t lineNo);
 
-// Asks for a file name (message of at most 40 characters, possibly empty).
-// Never returns an empty name: an empty answer ends the program.
-ShortString<FileNameMax> AskFileName(std::string_view message);
-// Opens FileName (".prn" added to a name without a full stop) as PrintFile,
-// asking for another name until one opens.
-void OpenPrintFile();
-// Reads the open PrintFile into a new list; the caller has freed the old one
-// and closes PrintFile afterwards.
-void ReadPrintFile();
-// A line record could not be allocated: a message box in the editor; in
-// batch mode a message line and the end of the program.
-void ReportOutOfMemory();
-// The file has more lines than a line number can count: reported like a
-// failed allocation, in words of its own.
-void ReportTooManyLines();
-// The editor's Load: the prompt when a name is needed, the load, the redraw.
-void LoadCommand();
+// Whether ".prn" is added: the name has no full stop.
+bool NeedsDefaultExtension(std::string_view name);
+// Opens the print file: ResultNotFound when it does not open as a file.
+Result OpenPrintFile(std::string_view name, TextFile& file);
+// Reads the open file into lines (empty before). A carriage return ends a
+// line and takes a line feed after it along; a line feed alone ends one too;
+// Ctrl-Z ends the file; characters past 255 are dropped. The lines read
+// before a failure stay in the list. progress may be none.
+Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress);

@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DefaultSettings(Config);
     started = true;
   }
-  if (FirstLine) FreeLines();
+  if (Lines.First) FreeLines(Lines);
   BatchMode = false;
-  ClearBorderRow();
+  ClearBorders(BorderRow);
   BorderRow.At[7] = '|';
   int failAt = size > 0 && data[0] < 32 ? data[0] : 0;
   FailLineAllocationAt = failAt;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CloseTextFile(PrintFile);
   while (KeysLeft()) ReadKey();
   FailLineAllocationAt = 0;
-  TopLine = FirstLine;
+  View.TopLine = Lines.First;
 
   if (const char* fault = LineListFault()) Fail(fault);
   std::vector<std::string> expected = ExpectedLines(data, size);
@@ -102,14 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (expected[i].size() > longest) longest = expected[i].size();
 
   size_t count = 0;
-  for (LineRec* line = FirstLine; line; line = line->Next, count++) {
+  for (LineRec* line = Lines.First; line; line = line->Next, count++) {
     if (line->Text.Len > MaxLineLen) Fail("a text longer than 255 characters");
     for (int i = 0; i < line->Text.Len; i++)
       if (line->Text.Chars[i] == 13 || line->Text.Chars[i] == 10) Fail("a line end in a text");
-    if (count >= kept || std::string(View(line->Text)) != expected[count]) Fail("wrong line");
+    if (count >= kept || std::string(LineText(line)) != expected[count]) Fail("wrong line");
   }
   if (count != kept) Fail("wrong number of lines");
-  if (size_t(LongestLine) != longest) Fail("wrong LongestLine");
+  if (size_t(Lines.Longest) != longest) Fail("wrong Lines.Longest");
   if (IsBorder(BorderRow, 7) != stopped) Fail("BorderRow blanked when it should not be, or kept");
   if (OutOfMemory !=
       (failAt > 0 && size_t(failAt) <= expected.size() && size_t(failAt) <= size_t(MaxLines)))

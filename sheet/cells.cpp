@@ -5,9 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "config/settings.h"
-#include "load/lines.h"
-#include "sheet/float48.h"
 
 struct AlignPrefix {
   char Align;  // TextAlign in the Settings
@@ -21,19 +18,20 @@ constexpr char DefaultPrefix = '\'';
 constexpr uint8_t CommaDisplay = 0x40;  // thousands separators
 constexpr uint8_t FixedDisplay = 0x00;
 
-static char LabelPrefix() {
+CellStyle StyleOfSettings(char textAlign, char comma) {
+  CellStyle style{DefaultPrefix, comma == 'Y' ? CommaDisplay : FixedDisplay};
   for (const AlignPrefix& row : LabelPrefixes)
-    if (row.Align == Config.TextAlign) return row.Prefix;
-  return DefaultPrefix;
+    if (row.Align == textAlign) style.Prefix = row.Prefix;
+  return style;
 }
 
-// What the scan of one field has found; fresh for each field. A field is a
-// piece of one line, so it never holds more than a line's characters.
+// What the scan of one field has found.
 struct ScanState {
-  ShortString<MaxLineLen> Digits;  // the digits and full stops of the field, in order
-  bool Negative;                   // a minus sign, an opening parenthesis or a CR suffix
-  bool GapSeen;                    // a blank after at least one collected character
-  bool IsText;                     // the field is text; the scan has stopped
+  char* Digits;  // the digits and full stops of the field, in order
+  int Count;
+  bool Negative;  // a minus sign, an opening parenthesis or a CR suffix
+  bool GapSeen;   // a blank after at least one collected character
+  bool IsText;    // the field is text; the scan has stopped
 };
 
 // What each character does to the scan.
@@ -68,13 +66,13 @@ static void ScanField(std::string_view field, ScanState& scan) {
         if (scan.GapSeen)
           scan.IsText = true;
         else
-          AppendChar(scan.Digits, c);
+          scan.Digits[scan.Count++] = c;
         break;
       case SignChar:
         scan.Negative = true;
         break;
       case BlankChar:
-        if (scan.Digits.Len) scan.GapSeen = true;
+        if (scan.Count) scan.GapSeen = true;
         break;
       case LetterChar:
         // Only the accounting suffixes CR and DR let the scan go on; each
@@ -96,52 +94,47 @@ static void ScanField(std::string_view field, ScanState& scan) {
   }
 }
 
-// Digits is one or more digits, optionally one full stop and one or more
-// digits; point is then the full stop's index, or Digits.Len without one.
-static bool IsFigure(const ShortString<MaxLineLen>& digits, int& point) {
-  int n = digits.Len;
+// digits[0..n) is one or more digits, optionally one full stop and one or
+// more digits; point is then the full stop's index, or n without one.
+static bool IsFigure(const char* digits, int n, int& point) {
   point = n;
   for (int i = 0; i < n; i++) {
-    if (digits.Chars[i] != '.') continue;
+    if (digits[i] != '.') continue;
     if (point != n) return false;
     point = i;
   }
   return point > 0 && point != n - 1;
 }
 
-// Kept between calls only to spare clearing 255 characters per field; every
-// field starts it afresh.
-static ScanState Scan;
-
-void WriteCell(int16_t row, int16_t column, std::string_view field) {
-  ScanState& scan = Scan;
-  scan.Digits.Len = 0;
-  scan.Negative = scan.GapSeen = scan.IsText = false;
+void TypeField(std::string_view field, FieldValue& value) {
+  char collected[MaxLineLen];
+  ScanState scan{collected, 0, false, false, false};
   ScanField(field, scan);
-
   int point;
-  if (scan.IsText || !IsFigure(scan.Digits, point)) {
-    WriteLabelCell(row, column, field, LabelPrefix());
-    return;
-  }
-
-  // number is every digit with the full stop taken out; places the digits
+  value.IsNumber = !scan.IsText && IsFigure(collected, scan.Count, point);
+  if (!value.IsNumber) return;
+  // Digits is every digit with the full stop taken out; Places the digits
   // after it.
-  char number[MaxLineLen];
-  int whole = point, places = point < scan.Digits.Len ? scan.Digits.Len - point - 1 : 0;
-  std::memcpy(number, scan.Digits.Chars, size_t(whole));
-  std::memcpy(number + whole, scan.Digits.Chars + point + 1, size_t(places));
+  int whole = point;
+  value.Places = point < scan.Count ? scan.Count - point - 1 : 0;
+  value.DigitCount = whole + value.Places;
+  value.Negative = scan.Negative;
+  std::memcpy(value.Digits, collected, size_t(whole));
+  std::memcpy(value.Digits + whole, collected + point + 1, size_t(value.Places));
+  value.Fit = DecimalToFloat48(std::string_view(value.Digits, size_t(value.DigitCount)),
+                               value.Places, value.Negative, value.Value);
+  // No Float48 holds it: the text is kept.
+  if (value.Fit == DecimalAboveRange) value.IsNumber = false;
+}
 
-  Float48 value;
-  DecimalFit fit = DecimalToFloat48(std::string_view(number, size_t(whole + places)), places,
-                                    scan.Negative, value);
-  if (fit == DecimalAboveRange) {
-    WriteLabelCell(row, column, field, LabelPrefix());  // no Float48 holds it: keep the text
-    return;
-  }
-  uint8_t display = Config.Comma == 'Y' ? CommaDisplay : FixedDisplay;
-  if (fit == DecimalBelowRange || MagnitudeBelow(value, ZeroLimit))
-    WriteIntegerCell(row, column, 0, display);
+void WriteCell(SheetOut& out, int16_t row, int16_t column, std::string_view field,
+               const CellStyle& style) {
+  FieldValue value;
+  TypeField(field, value);
+  if (!value.IsNumber)
+    WriteLabelCell(out, row, column, field, style.Prefix);
+  else if (value.Fit == DecimalBelowRange || MagnitudeBelow(value.Value, ZeroLimit))
+    WriteIntegerCell(out, row, column, 0, style.Display);
   else
-    WriteNumberCell(row, column, value, uint8_t(places), display);
+    WriteNumberCell(out, row, column, value.Value, uint8_t(value.Places), style.Display);
 }

@@ -1,18 +1,59 @@
-// The Go command: the whole loaded file written as one worksheet.
+// The conversion: the whole list of lines written as one worksheet, and the
+// name the worksheet gets.
 #pragma once
 
-#include "app/state.h"
-#include "app/strings.h"
+#include <cstdint>
+#include <string_view>
 
-// Room for ".wk1" after the longest FileName, so the name is never cut.
-constexpr int WorksheetNameMax = FileNameMax + 4;
+#include "console/result.h"
+#include "console/strings.h"
+#include "load/lines.h"
+#include "sheet/borders.h"
+#include "sheet/form.h"
+#include "sheet/output.h"
 
-// FileName with the extension of the configured form.
-extern ShortString<WorksheetNameMax> WorksheetName;
+// The print file's name with the form's extension: the extension of the
+// file-name part (after the last "/") has its first three characters
+// replaced, or the extension is added after a full stop. Give the name room
+// for five characters more than the print file's, so it is never cut.
+template <int N>
+void FormWorksheetName(std::string_view printName, OutputForm form, ShortString<N>& name) {
+  std::string_view letters = FormExtension(form);
+  Assign(name, printName);
+  size_t slash = printName.rfind('/');
+  size_t dot = printName.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+  if (dot == std::string_view::npos) {
+    AppendChar(name, '.');
+    Append(name, letters);
+    return;
+  }
+  // Anything after the third character stays; a shorter extension grows.
+  for (size_t k = 0; k < letters.size(); k++) {
+    size_t at = dot + 1 + k;
+    if (at < name.Len) {
+      name.Chars[at] = letters[k];
+    } else {
+      AppendChar(name, letters[k]);
+    }
+  }
+}
 
-// Sets WorksheetName from FileName and the configured Form. The extension
-// is looked for only in the file-name part, after the last "/".
-void FormWorksheetName();
-// True when the worksheet was written in full. In batch mode every failure
-// but an empty LineList ends the program with exit code 1.
-bool ConvertRun();
+// Called before each cell of a line but its last, with its row and column.
+using CellProgressFn = void (*)(int32_t row, int32_t column);
+
+struct ConvertJob {
+  const LineList* Lines;      // at least one line
+  BorderRowRec* Borders;      // positions 1 and 255 are blanked before any line is cut
+  OutputForm Form;
+  char TextAlign;             // 'L', 'C' or 'R' (anything else: left)
+  char Comma;                 // 'Y': thousands separators in the number formats
+  std::string_view PrintName;  // the file the lines came from: never written over
+  std::string_view SheetName;  // the worksheet file to write
+  CellProgressFn Progress;     // may be none
+  SheetOut* Out;               // the output buffer the records go through
+};
+
+// Writes the worksheet: ResultDone, ResultOverPrintFile, ResultCannotCreate
+// (nothing written), ResultDiskFull or ResultIoError (the bytes that fitted
+// stay in the file).
+Result ConvertLines(const ConvertJob& job);

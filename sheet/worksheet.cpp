@@ -1,15 +1,11 @@
 // The worksheet writer. Each record is packed byte by byte, little-endian,
-// into one buffer and stored with a single write of its exact size.
+// and appended whole to the output buffer.
 #include "sheet/worksheet.h"
 
 #include <cstring>
 
-#include "console/process.h"
+#include "console/files.h"
 #include "sheet/records.h"
-
-OutFile WorksheetFile;
-bool WriteFailed = false;
-MemorySinkRec* MemorySink = nullptr;
 
 static void PutWord(uint8_t* at, uint16_t word) {
   at[0] = uint8_t(word);
@@ -33,59 +29,59 @@ static void PutCellAddress(uint8_t* record, uint8_t format, int16_t row, int16_t
   PutWord(record + CellRowAt, uint16_t(row));
 }
 
-static void StoreRecord(const uint8_t* record, int size) {
-  int stored = 0;
-  if (MemorySink) {
-    int room = MemorySink->Capacity - MemorySink->Size;
-    stored = size < room ? size : room;
-    std::memcpy(MemorySink->Data + MemorySink->Size, record, size_t(stored));
-    MemorySink->Size += stored;
-  } else {
-    int err = WriteBlock(WorksheetFile, record, size, stored);
-    if (err) RunTimeError(err);
-  }
-  WriteFailed = stored != size;
+static void StoreRecord(SheetOut& out, const uint8_t* record, int size) {
+  PutSheetBytes(out, record, size_t(size));
 }
 
-// The third character of the extension of the file-name part (after the last
-// '/') chooses the form: '1' the .wk1 form, anything else the .wks form. A
-// name without an extension, or with a shorter one, gets the default form.
-static uint16_t VersionForName(std::string_view name) {
-  size_t slash = name.rfind('/');
-  std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  size_t dot = base.find('.');
-  if (dot == std::string_view::npos || base.size() - dot <= 3) return VersionWk1;
-  return base[dot + 3] == '1' ? VersionWk1 : VersionWks;
-}
+static constexpr uint16_t VersionOfForm[] = {VersionWk1, VersionWks};  // by OutputForm
 
-int OpenWorksheet(std::string_view name) {
-  WriteFailed = false;
-  int err = CreateOutFile(WorksheetFile, name);
-  if (err) return err;
+void WriteBeginning(SheetOut& out, OutputForm form) {
   uint8_t record[RecordSize(BeginningRecord)];
   int size = PutHeader(record, BeginningRecord, 0);
-  PutWord(record + BodyAt, VersionForName(name));
-  StoreRecord(record, size);
+  PutWord(record + BodyAt, VersionOfForm[form]);
+  StoreRecord(out, record, size);
+}
+
+int OpenWorksheet(SheetOut& out, std::string_view name, OutputForm form) {
+  out.Used = 0;
+  out.Full = false;
+  out.Errno = 0;
+  OutFile file;
+  int err = CreateOutFile(file, name);
+  out.Fd = file.Fd;
+  if (err) {
+    out.Errno = file.Errno;
+    return err;
+  }
+  WriteBeginning(out, form);
   return 0;
 }
 
-void WriteColumnWidth(int16_t column, uint8_t width) {
+void CloseWorksheet(SheetOut& out) {
+  WriteEnd(out);
+  FlushSheet(out);
+  OutFile file{out.Fd, 0};
+  CloseOutFile(file);
+  out.Fd = -1;
+}
+
+void WriteColumnWidth(SheetOut& out, int16_t column, uint8_t width) {
   uint8_t record[RecordSize(ColumnWidthRecord)];
   int size = PutHeader(record, ColumnWidthRecord, 0);
   PutWord(record + BodyAt, uint16_t(column));
   record[BodyAt + 2] = width;
-  StoreRecord(record, size);
+  StoreRecord(out, record, size);
 }
 
-void WriteIntegerCell(int16_t row, int16_t column, int16_t value, uint8_t format) {
+void WriteIntegerCell(SheetOut& out, int16_t row, int16_t column, int16_t value, uint8_t format) {
   uint8_t record[RecordSize(IntegerCellRecord)];
   int size = PutHeader(record, IntegerCellRecord, 0);
   PutCellAddress(record, format, row, column);
   PutWord(record + CellValueAt, uint16_t(value));
-  StoreRecord(record, size);
+  StoreRecord(out, record, size);
 }
 
-void WriteNumberCell(int16_t row, int16_t column, Float48 value, uint8_t places,
+void WriteNumberCell(SheetOut& out, int16_t row, int16_t column, Float48 value, uint8_t places,
                      uint8_t displayType) {
   // Places above 15 would spill into the display-type bits.
   uint8_t format = uint8_t(displayType | (places < 15 ? places : 15));
@@ -93,10 +89,11 @@ void WriteNumberCell(int16_t row, int16_t column, Float48 value, uint8_t places,
   int size = PutHeader(record, NumberCellRecord, 0);
   PutCellAddress(record, format, row, column);
   EncodeDouble(value, record + CellValueAt);
-  StoreRecord(record, size);
+  StoreRecord(out, record, size);
 }
 
-void WriteLabelCell(int16_t row, int16_t column, std::string_view text, char prefix) {
+void WriteLabelCell(SheetOut& out, int16_t row, int16_t column, std::string_view text,
+                    char prefix) {
   size_t first = 0, end = text.size();
   while (first < end && text[first] == ' ') first++;
   while (end > first && text[end - 1] == ' ') end--;
@@ -109,15 +106,14 @@ void WriteLabelCell(int16_t row, int16_t column, std::string_view text, char pre
   record[CellValueAt] = uint8_t(prefix);
   std::memcpy(record + LabelTextAt, text.data() + first, size_t(length));
   record[LabelTextAt + length] = 0x00;
-  StoreRecord(record, size);
+  StoreRecord(out, record, size);
 }
 
-void CloseWorksheet() {
+void WriteEnd(SheetOut& out) {
   uint8_t record[RecordSize(EndRecord)];
   int size = PutHeader(record, EndRecord, 0);
   record[BodyAt] = EndMark;
-  StoreRecord(record, size);
-  CloseOutFile(WorksheetFile);
+  StoreRecord(out, record, size);
 }
 
 // Double: sign bit 63, exponent field e + 894 (e - 129 + 1023) in bits 62..52,

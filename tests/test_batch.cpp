@@ -211,8 +211,8 @@ TEST(BatchConvert, OutOfMemoryEndsWithExitCodeOne) {
   char* argv[] = {program, name.data(), list.data(), nullptr};
   ResetProgram(true);
   InitState(3, argv);
-  FailLineAllocationAt = 2;
-  EXPECT_EXIT(BatchConvert(), ::testing::ExitedWithCode(1), "");
+  FailLineAllocationAt = 1;
+  EXPECT_EXIT(BatchConvert(argv[2]), ::testing::ExitedWithCode(1), "");
   EXPECT_FALSE(FileExists(dir + "/sales.wk1"));
 }
 

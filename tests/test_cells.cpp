@@ -117,14 +117,17 @@ std::string Expected(const FieldCase& c, uint8_t display, char prefix) {
 }
 
 uint8_t SinkBytes[1024];
+SheetOut Out;
 
+// The record of the field as a run with the Settings' alignment and comma
+// option writes it.
 std::string RecordOf(const std::string& field) {
-  MemorySinkRec sink{SinkBytes, 0, int(sizeof SinkBytes)};
-  MemorySink = &sink;
-  WriteCell(1, 2, field);
-  MemorySink = nullptr;
-  EXPECT_FALSE(WriteFailed);
-  return std::string(reinterpret_cast<char*>(SinkBytes), size_t(sink.Size));
+  Out = SheetOut{};
+  Out.Memory = SinkBytes;
+  Out.MemoryCapacity = sizeof SinkBytes;
+  WriteCell(Out, 1, 2, field, StyleOfSettings(Config.TextAlign, Config.Comma));
+  EXPECT_TRUE(FlushSheet(Out));
+  return std::string(reinterpret_cast<char*>(SinkBytes), Out.MemorySize);
 }
 
 TEST(WriteCell, EveryFieldUnderEveryCommaAndAlignment) {
@@ -151,17 +154,14 @@ TEST(WriteCell, EveryFieldUnderEveryCommaAndAlignment) {
 }
 
 TEST(WriteCell, AFullSinkIsAShortWrite) {
-  ResetProgram();
   uint8_t bytes[12];
-  MemorySinkRec sink{bytes, 0, int(sizeof bytes)};
-  MemorySink = &sink;
-  WriteCell(0, 0, "Total");
-  EXPECT_TRUE(WriteFailed);
-  EXPECT_EQ(sink.Size, 12);
-  sink.Size = 0;
-  WriteCell(0, 0, "0");
-  EXPECT_FALSE(WriteFailed);
-  MemorySink = nullptr;
+  Out = SheetOut{};
+  Out.Memory = bytes;
+  Out.MemoryCapacity = sizeof bytes;
+  WriteCell(Out, 0, 0, "Total", StyleOfSettings('L', 'Y'));
+  EXPECT_FALSE(FlushSheet(Out));
+  EXPECT_TRUE(Out.Full);
+  EXPECT_EQ(Out.MemorySize, 12u);
 }
 
 // N / 10^k cut toward zero, as six Float48 bytes. The pairs of rows with the

@@ -7,6 +7,8 @@
 
 #include "app/state.h"
 #include "config/confscreen.h"
+#include "editor/commands.h"
+#include "editor/menu.h"
 #include "config/settings.h"
 #include "console/screen.h"
 #include "editor/view.h"
@@ -44,8 +46,8 @@ std::string RecordBytes(const Settings& s) {
   return std::string(reinterpret_cast<const char*>(&s), sizeof s);
 }
 
-const std::string Up = ExtKey(72), Down = ExtKey(80), Left = ExtKey(75), Right = ExtKey(77),
-                  Home = ExtKey(71), End = ExtKey(79);
+const std::string Up = ExtendedKeyBytes(72), Down = ExtendedKeyBytes(80), Left = ExtendedKeyBytes(75), Right = ExtendedKeyBytes(77),
+                  Home = ExtendedKeyBytes(71), End = ExtendedKeyBytes(79);
 
 class ConfScreen : public ::testing::Test {
  protected:
@@ -166,7 +168,7 @@ int ItemEnterRan(const Settings& after, bool left) {
   const uint8_t* b = reinterpret_cast<const uint8_t*>(&after);
   for (int i = 0; i < 6; i++)
     if (b[i] != 1) return i + 1;
-  std::string form(View(after.Form));
+  std::string form(AsView(after.Form));
   if (form == "Wks") return 7;
   if (form == "Wk1") return 8;
   if (after.TextAlign != 'X') return std::string("LCR").find(after.TextAlign) + 9;
@@ -228,7 +230,7 @@ TEST_F(ConfScreen, ArrowsHomeAndEndFollowTheNeighbourTable) {
 TEST_F(ConfScreen, KeysThatDoNotMove) {
   // Plain letters with the codes of the arrows, Home and End; F1, PgUp, PgDn.
   EXPECT_EQ(ItemReachedBy("KMHPGO"), 1);
-  EXPECT_EQ(ItemReachedBy(Down + "KMHPGO" + ExtKey(59) + ExtKey(73) + ExtKey(81)), 3);
+  EXPECT_EQ(ItemReachedBy(Down + "KMHPGO" + ExtendedKeyBytes(59) + ExtendedKeyBytes(73) + ExtendedKeyBytes(81)), 3);
   // Home and End only move: they run nothing.
   EXPECT_EQ(ItemReachedBy(End + Home), 1);
 }
@@ -306,7 +308,7 @@ TEST_F(ConfScreen, ChoicesReplaceTheShownValue) {
     EXPECT_EQ(WinRow(c.Row), Padded(c.Shows));
     EXPECT_TRUE(WordIn(1, c.Row, 24, Shown(t.Message)));
     // The record holds what the window shows.
-    std::string value = c.Row == 10   ? std::string(View(t.Form))
+    std::string value = c.Row == 10   ? std::string(AsView(t.Form))
                         : c.Row == 12 ? std::string(1, t.TextAlign)
                                       : std::string(1, t.Comma);
     EXPECT_EQ(value, std::string(c.Shows).substr(c.Row == 10 ? 7 : 8, value.size()));
@@ -392,23 +394,23 @@ class ConfCommandTest : public ConfScreen {
   void SetUp() override {
     ConfScreen::SetUp();
     Assign(FileName, "SALES.PRN");
-    LineRec* last = nullptr;
     for (const char* text : {"Item      1,234.50", "Tax         -12.00", "Net       1,222.50"}) {
-      last = AppendLine(text, int16_t(last ? last->LineNo + 1 : 1), last);
+      AppendLine(Lines, text);
     }
-    TopLine = FirstLine;
-    LongestLine = 18;
+    View.TopLine = Lines.First;
+    Lines.Longest = 18;
     BorderRow.At[11] = char(179);
-    CursorCol = 7;
+    View.CursorCol = 7;
     DrawFrame();
-    RedrawView(TopLine);
+    RedrawView(View.TopLine);
   }
 };
 
 TEST_F(ConfCommandTest, EditorRedrawnInTheNewColours) {
   // Standard background 0 -> 1, Border foreground 0 -> 1.
   ScriptKeys(Right + "\r" + Down + Left + "\r\x1b");
-  ConfCommand();
+  bool quit = false;
+  RunMenuItem(MenuConf, quit);
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(Config.Standard.Bg, 1);
   EXPECT_EQ(Config.Border.Fg, 1);

@@ -14,6 +14,8 @@
 #include "config/settings.h"
 #include "console/screen.h"
 #include "load/lines.h"
+#include "editor/commands.h"
+#include "editor/menu.h"
 #include "sheet/convert.h"
 #include "sheet/worksheet.h"
 #include "support/support.h"
@@ -61,19 +63,17 @@ class ConvertRunTest : public ::testing::Test {
     Dir = MakeTempDir();
   }
   void TearDown() override {
-    if (FirstLine) FreeLines();
+    if (Lines.First) FreeLines(Lines);
   }
   void Load(std::initializer_list<std::string> lines, const std::string& name = "SALES.PRN") {
     Assign(FileName, Dir + "/" + name);
-    LineRec* last = nullptr;
-    int16_t number = 0;
-    for (const std::string& text : lines) last = AppendLine(text, ++number, last);
-    TopLine = FirstLine;
+    for (const std::string& text : lines) AppendLine(Lines, text);
+    View.TopLine = Lines.First;
   }
   void Mark(std::initializer_list<int> columns) {
     for (int c : columns) BorderRow.At[c] = char(179);
   }
-  std::string Sheet() { return ReadFileBytes(std::string(View(WorksheetName))); }
+  std::string Sheet() { return ReadFileBytes(std::string(AsView(WorksheetName))); }
   std::string Dir;
 };
 
@@ -109,8 +109,8 @@ TEST(WorksheetName, TakesTheExtensionOfTheConfiguredForm) {
     ResetProgram(false);
     Assign(FileName, c.PrintFile);
     Assign(Config.Form, c.Form);
-    FormWorksheetName();
-    EXPECT_EQ(View(WorksheetName), c.Worksheet);
+    FormWorksheetName(AsView(FileName), FormOfSetting(AsView(Config.Form)), WorksheetName);
+    EXPECT_EQ(AsView(WorksheetName), c.Worksheet);
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(ConvertRunTest, WritesOneRowPerLineAndOneCellPerField) {
   Load({"abcdefgh", "", "abc"});
   Mark({5});
   ASSERT_TRUE(ConvertRun());
-  EXPECT_EQ(View(WorksheetName), Dir + "/SALES.wk1");
+  EXPECT_EQ(AsView(WorksheetName), Dir + "/SALES.wk1");
   std::string expected = Beginning(0x0406) + Width(0, 7) + Label(0, 0, "abcd") +
                          Label(0, 1, "efgh") + Label(1, 0, "") + Label(2, 0, "abc") + End();
   EXPECT_TRUE(SameBytes(expected, Sheet()));
@@ -165,7 +165,7 @@ TEST_F(ConvertRunTest, ColumnWidthsFollowTheBorders) {
     Config.Comma = c.Comma;
     ASSERT_TRUE(ConvertRun());
     EXPECT_EQ(Widths(Sheet()), c.Widths);
-    FreeLines();
+    FreeLines(Lines);
   }
 }
 
@@ -223,13 +223,15 @@ TEST_F(ConvertRunTest, InteractiveRunLeavesTheScreenAsItFoundIt) {
   Config.Message = ColorPair{4, 3};
   MoveCursor(1, 25);
   WriteText(std::string(79, 'X'));  // a character in column 80 would scroll the screen
-  CursorCol = 10;
-  ASSERT_TRUE(ConvertRun());
+  View.CursorCol = 10;
+  bool quit = false;
+  RunMenuItem(MenuGo, quit);
+  EXPECT_EQ(ReadFileBytes(Dir + "/SALES.wk1").size(), 62u);
   EXPECT_EQ(RowText(25), "XXXX" + std::string(32, ' ') + std::string(43, 'X') + " ");
   for (int col = 5; col <= 36; col++) EXPECT_EQ(CellAt(col, 25).Attr, AttrOf(Config.Standard));
   EXPECT_EQ(RowText(1).substr(7, 6), "Go    ");
   for (int col = 8; col <= 13; col++) EXPECT_EQ(CellAt(col, 1).Attr, AttrOf(Config.Standard));
-  EXPECT_EQ(CursorX(), 13);
+  EXPECT_EQ(Screen.CurCol, 13);
   EXPECT_EQ(CursorY(), 2);
 }
 
@@ -259,7 +261,13 @@ void UnlimitFileSize() {
 // not limited); the screen is taken at its first wait for a key, in a
 // message box.
 WaitingScreen ScreenAtFirstKey(long fileSizeLimit) {
-  WaitingScreen shot = ScreenWhileWaiting("", [] { ConvertRun(); }, fileSizeLimit);
+  WaitingScreen shot = ScreenWhileWaiting(
+      "",
+      [] {
+        bool quit = false;
+        RunMenuItem(MenuGo, quit);
+      },
+      fileSizeLimit);
   if (!shot.Waited) ADD_FAILURE() << "no key was awaited";
   return shot;
 }
@@ -272,17 +280,20 @@ TEST_F(ConvertRunTest, ProgressNamesEveryFieldClosedByABorder) {
   Config.Standard = ColorPair{14, 1};
   Config.Message = ColorPair{4, 3};
   // 6 beginning, 7 width, then the cells: "abcd" 15, "efgh" 15, "abc" 14,
-  // "abcd" 15, "efghij" 17, and the end record 5.
+  // "abcd" 15, "efghij" 17, and the end record 5. The records go out in
+  // blocks, so the disk is found full when the run's one block is written:
+  // the progress then names the last cell of the run, wherever the disk
+  // filled.
   struct ProgressCase {
     const char* Where;
     long Limit;
     std::string Status;
   } cases[] = {
-      {"beginning record", 3, "Writing Spreadsheet"},
-      {"width", 6, "Writing Spreadsheet"},
-      {"row 0, column 0", 13, "Writing Worksheet Cell 0,0"},
-      {"row 0, column 1", 28, "Writing Worksheet Cell 0,0"},
-      {"row 1, the one field", 43, "Writing Worksheet Cell 0,0"},
+      {"beginning record", 3, "Writing Worksheet Cell 2,0"},
+      {"width", 6, "Writing Worksheet Cell 2,0"},
+      {"row 0, column 0", 13, "Writing Worksheet Cell 2,0"},
+      {"row 0, column 1", 28, "Writing Worksheet Cell 2,0"},
+      {"row 1, the one field", 43, "Writing Worksheet Cell 2,0"},
       {"row 2, column 0", 57, "Writing Worksheet Cell 2,0"},
       {"row 2, column 1", 72, "Writing Worksheet Cell 2,0"},
       {"end record", 89, "Writing Worksheet Cell 2,0"},
@@ -380,7 +391,7 @@ TEST_F(ConvertRunTest, ThePrintFileIsNeverOverwritten) {
     EXPECT_FALSE(ConvertRun());
     EXPECT_FALSE(KeysLeft());
     EXPECT_EQ(ReadFileBytes(Dir + "/" + c.PrintFile), printText);
-    FreeLines();
+    FreeLines(Lines);
     unlink((Dir + "/" + c.PrintFile).c_str());
     if (*c.Link) unlink((Dir + "/" + c.Link).c_str());
   }
@@ -401,7 +412,6 @@ TEST_F(ConvertRunTest, FullDiskAnywhereInTheWorksheet) {
     UnlimitFileSize();
     EXPECT_FALSE(written);
     EXPECT_FALSE(KeysLeft());
-    EXPECT_LT(WorksheetFile.Fd, 0);
     EXPECT_TRUE(SameBytes(full.substr(0, size_t(limit)), Sheet()));
   }
   EXPECT_TRUE(ConvertRun());

@@ -103,18 +103,16 @@ TEST(Interop, SsconvertReadsValuesAndFormats) {
   for (const char* name : {"book.wk1", "book.wks"}) {
     SCOPED_TRACE(name);
     ResetProgram();
-    MemorySink = nullptr;
     std::string dir = MakeTempDir(), path = dir + "/" + name;
-    ASSERT_EQ(OpenWorksheet(path), 0);
-    WriteColumnWidth(0, 12);
-    WriteColumnWidth(1, 14);
-    for (const InteropCell& c : Cells()) {
-      Config.TextAlign = c.TextAlign;
-      Config.Comma = c.Comma;
-      WriteCell(int16_t(c.Row), int16_t(c.Column), c.Field);
-      ASSERT_FALSE(WriteFailed);
-    }
-    CloseWorksheet();
+    static SheetOut out;
+    ASSERT_EQ(OpenWorksheet(out, path, std::string(name) == "book.wks" ? FormWks : FormWk1), 0);
+    WriteColumnWidth(out, 0, 12);
+    WriteColumnWidth(out, 1, 14);
+    for (const InteropCell& c : Cells())
+      WriteCell(out, int16_t(c.Row), int16_t(c.Column), c.Field,
+                StyleOfSettings(c.TextAlign, c.Comma));
+    CloseWorksheet(out);
+    ASSERT_FALSE(SheetFailed(out));
 
     std::string in = "ssconvert -I Gnumeric_lotus:lotus -T Gnumeric_stf:";
     ASSERT_TRUE(Shell(in + "stf_csv '" + path + "' '" + dir + "/raw.csv'"));

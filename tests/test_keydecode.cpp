@@ -7,7 +7,7 @@
 #include "console/keydecode.h"
 
 static int Ext(int scan) {
-  return KeyExtended + scan;
+  return ExtendedKey + scan;
 }
 
 struct Decoded {

@@ -16,10 +16,10 @@
 
 namespace {
 
-const std::string Left = ExtKey(75), Right = ExtKey(77), Home = ExtKey(71), End = ExtKey(79),
-                  ShiftTab = ExtKey(15), Up = ExtKey(72), Down = ExtKey(80), PgUp = ExtKey(73),
-                  PgDn = ExtKey(81), AltL = ExtKey(38), AltQ = ExtKey(16), F2 = ExtKey(60),
-                  F10 = ExtKey(68), AltX = ExtKey(45);
+const std::string Left = ExtendedKeyBytes(75), Right = ExtendedKeyBytes(77), Home = ExtendedKeyBytes(71), End = ExtendedKeyBytes(79),
+                  ShiftTab = ExtendedKeyBytes(15), Up = ExtendedKeyBytes(72), Down = ExtendedKeyBytes(80), PgUp = ExtendedKeyBytes(73),
+                  PgDn = ExtendedKeyBytes(81), AltL = ExtendedKeyBytes(38), AltQ = ExtendedKeyBytes(16), F2 = ExtendedKeyBytes(60),
+                  F10 = ExtendedKeyBytes(68), AltX = ExtendedKeyBytes(45);
 const std::string Tab = "\t", Backspace = "\b", Enter = "\r";
 
 std::string Times(const std::string& key, int n) {
@@ -37,30 +37,29 @@ class KeyLoopTest : public ::testing::Test {
     Assign(FileName, "T.PRN");
   }
   void TearDown() override {
-    if (FirstLine) FreeLines();
+    if (Lines.First) FreeLines(Lines);
   }
 
   // count lines of the given length, each "<n>:" and then letters, shown from
   // line 1 on a freshly drawn screen.
   void Load(int count, int length) {
-    LineRec* last = nullptr;
     for (int n = 1; n <= count; n++) {
       std::string text = std::to_string(n) + ":";
       while (int(text.size()) < length) text += char('a' + text.size() % 26);
       text.resize(size_t(length));
-      last = AppendLine(text, int16_t(n), last);
+      AppendLine(Lines, text);
     }
-    LongestLine = int16_t(length);
-    TopLine = FirstLine;
+    Lines.Longest = int16_t(length);
+    View.TopLine = Lines.First;
     DrawFrame();
-    RedrawView(TopLine);
+    RedrawView(View.TopLine);
   }
 
-  static int TopNo() { return TopLine ? TopLine->LineNo : 0; }
+  static int TopNo() { return View.TopLine ? View.TopLine->LineNo : 0; }
   static void GoToLine(int n) {
-    TopLine = FirstLine;
-    while (TopLine->LineNo != n) TopLine = TopLine->Next;
-    RedrawView(TopLine);
+    View.TopLine = Lines.First;
+    while (View.TopLine->LineNo != n) View.TopLine = View.TopLine->Next;
+    RedrawView(View.TopLine);
   }
   // Runs the key loop over keys and a final Alt-Q.
   static void Keys(const std::string& keys) {
@@ -130,7 +129,7 @@ const MoveCase MoveCases[] = {
     {"UnboundKeysDoNothing", 30, 100, 5, 3, 2,
      "\x1B"
      "az09 " +
-         F2 + F10 + AltX + ExtKey(60) + ExtKey(83) + "\x7F",
+         F2 + F10 + AltX + ExtendedKeyBytes(60) + ExtendedKeyBytes(83) + "\x7F",
      5, 3, 2},
     {"NothingLoaded", 0, 0, 5, 0, 0, Up + Down + PgUp + PgDn, 5, 0, 0},
 };
@@ -143,16 +142,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::ValuesIn(MoveCases),
 TEST_P(MoveTest, KeysMoveTheView) {
   const MoveCase& m = GetParam();
   Load(m.Lines, m.Length);
-  CursorCol = int16_t(m.Col);
-  ScrollOffset = int16_t(m.Offset);
+  View.CursorCol = int16_t(m.Col);
+  View.ScrollOffset = int16_t(m.Offset);
   if (m.Top) GoToLine(m.Top);
   BorderRow.At[3] = char(179);
   BorderRowRec marks = BorderRow;
   Keys(m.Keys);
-  EXPECT_EQ(CursorCol, m.EndCol);
-  EXPECT_EQ(ScrollOffset, m.EndOffset);
+  EXPECT_EQ(View.CursorCol, m.EndCol);
+  EXPECT_EQ(View.ScrollOffset, m.EndOffset);
   EXPECT_EQ(TopNo(), m.EndTop);
-  EXPECT_EQ(CursorRow, 2);
+  EXPECT_EQ(View.CursorRow, 2);
   EXPECT_EQ(std::string(BorderRow.At + 1, 255), std::string(marks.At + 1, 255));
 }
 
@@ -176,15 +175,15 @@ TEST_F(KeyLoopTest, AltLLoadsAnotherFile) {
   WriteFileBytes(other, "other text\r\n");
   Load(30, 100);
   GoToLine(12);
-  CursorCol = 9;
-  ScrollOffset = 20;
+  View.CursorCol = 9;
+  View.ScrollOffset = 20;
   BorderRow.At[30] = char(179);
   Keys(AltL + other + Enter);
-  ASSERT_NE(FirstLine, nullptr);
-  EXPECT_EQ(View(FirstLine->Text), "other text");
-  EXPECT_EQ(TopLine, FirstLine);
-  EXPECT_EQ(CursorCol, 1);
-  EXPECT_EQ(ScrollOffset, 0);
+  ASSERT_NE(Lines.First, nullptr);
+  EXPECT_EQ(LineText(Lines.First), "other text");
+  EXPECT_EQ(View.TopLine, Lines.First);
+  EXPECT_EQ(View.CursorCol, 1);
+  EXPECT_EQ(View.ScrollOffset, 0);
   EXPECT_FALSE(IsBorder(BorderRow, 30));
   EXPECT_EQ(system(("rm -rf '" + std::string(tmpl) + "'").c_str()), 0);
 }
@@ -194,11 +193,11 @@ TEST_F(KeyLoopTest, CommandKeysLeaveTheViewAlone) {
   // whatever the command opened, and are ignored by the editor otherwise.
   Load(30, 100);
   GoToLine(4);
-  CursorCol = 6;
-  ScrollOffset = 2;
-  Keys("/\x1B" + ExtKey(59) + "x" + ExtKey(35) + "x");
-  EXPECT_EQ(CursorCol, 6);
-  EXPECT_EQ(ScrollOffset, 2);
+  View.CursorCol = 6;
+  View.ScrollOffset = 2;
+  Keys("/\x1B" + ExtendedKeyBytes(59) + "x" + ExtendedKeyBytes(35) + "x");
+  EXPECT_EQ(View.CursorCol, 6);
+  EXPECT_EQ(View.ScrollOffset, 2);
   EXPECT_EQ(TopNo(), 4);
 }
 
@@ -206,9 +205,9 @@ TEST_F(KeyLoopTest, CommandKeysLeaveTheViewAlone) {
 
 TEST_F(KeyLoopTest, CursorMovesInsideTheViewWriteNothing) {
   Load(30, 100);
-  CursorCol = 10;
-  ScrollOffset = 5;
-  RedrawView(TopLine);
+  View.CursorCol = 10;
+  View.ScrollOffset = 5;
+  RedrawView(View.TopLine);
   ConsoleState before = Screen;
   CursorRight();
   CursorLeft();
@@ -244,9 +243,9 @@ TEST_F(KeyLoopTest, OperationsAtTheirBoundsDrawNothing) {
 TEST_F(KeyLoopTest, RightAtTheLimitShowsBlankTextPastTheLongestLine) {
   Load(3, 80);
   BorderRow.At[200] = '|';
-  CursorCol = 77;
+  View.CursorCol = 77;
   for (int i = 0; i < 157; i++) CursorRight();
-  EXPECT_EQ(ScrollOffset, 157);
+  EXPECT_EQ(View.ScrollOffset, 157);
   // Text columns 158 to 234: the lines are 80 long, the ruler shows 200.
   for (int row = 3; row <= 5; row++)
     EXPECT_EQ(RowText(row).substr(3), Blanks(42) + "|" + Blanks(34));
@@ -273,7 +272,7 @@ TEST_F(KeyLoopTest, PageMovesRedrawFromTheNewTopLine) {
 
 TEST_F(KeyLoopTest, EnterMarksTheColumnRulerAndPreview) {
   Load(3, 30);
-  CursorCol = 12;
+  View.CursorCol = 12;
   ConsoleState before = Screen;
   ToggleBorder();
   EXPECT_EQ(BorderRow.At[12], char(179));
@@ -300,15 +299,15 @@ TEST_F(KeyLoopTest, EnterMarksTheColumnRulerAndPreview) {
 }
 
 TEST_F(KeyLoopTest, ClearingAMarkShowsEachLinesCharacterAgain) {
-  LineRec* last = AppendLine("abcdefgh", 1, nullptr);
-  last = AppendLine("ab", 2, last);
-  AppendLine("abcdefgZ", 3, last);
-  LongestLine = 8;
-  TopLine = FirstLine;
+  AppendLine(Lines, "abcdefgh");
+  AppendLine(Lines, "ab");
+  AppendLine(Lines, "abcdefgZ");
+  Lines.Longest = 8;
+  View.TopLine = Lines.First;
   BorderRow.At[8] = '|';  // as the command line marks it
   DrawFrame();
-  RedrawView(TopLine);
-  CursorCol = 8;
+  RedrawView(View.TopLine);
+  View.CursorCol = 8;
   ToggleBorder();
   EXPECT_EQ(CellAt(11, 3).Ch, 'h');
   EXPECT_EQ(CellAt(11, 4).Ch, ' ');
@@ -320,9 +319,9 @@ TEST_F(KeyLoopTest, ClearingAMarkShowsEachLinesCharacterAgain) {
 
 TEST_F(KeyLoopTest, MarkAt120FollowsTheScroll) {
   Load(5, 200);
-  ScrollOffset = 100;
-  CursorCol = 20;
-  RedrawView(TopLine);
+  View.ScrollOffset = 100;
+  View.CursorCol = 20;
+  RedrawView(View.TopLine);
   ToggleBorder();
   EXPECT_TRUE(IsBorder(BorderRow, 120));
   EXPECT_EQ(CellAt(23, 2).Ch, 179);
@@ -331,7 +330,7 @@ TEST_F(KeyLoopTest, MarkAt120FollowsTheScroll) {
   for (int c = 4; c <= 80; c++) EXPECT_NE(CellAt(c, 2).Ch, 179) << c;
   CursorEnd();
   for (int i = 0; i < 100; i++) CursorRight();
-  EXPECT_EQ(ScrollOffset, 100);
+  EXPECT_EQ(View.ScrollOffset, 100);
   EXPECT_EQ(CellAt(23, 2).Ch, 179);
   EXPECT_EQ(CellAt(23, 20).Ch, 179);
 }
@@ -341,9 +340,9 @@ TEST_F(KeyLoopTest, MarksAt1And255ShowButStayOutOfThePreview) {
   ToggleBorder();
   EXPECT_EQ(CellAt(4, 2).Ch, 179);
   EXPECT_EQ(CellAt(4, 3).Ch, 179);
-  ScrollOffset = 200;
-  CursorCol = 55;
-  RedrawView(TopLine);
+  View.ScrollOffset = 200;
+  View.CursorCol = 55;
+  RedrawView(View.TopLine);
   ToggleBorder();
   EXPECT_EQ(CellAt(58, 2).Ch, 179);
   EXPECT_EQ(CellAt(58, 23).Ch, 179);
@@ -352,9 +351,9 @@ TEST_F(KeyLoopTest, MarksAt1And255ShowButStayOutOfThePreview) {
 
 TEST_F(KeyLoopTest, EnterPastColumn255ChangesNothing) {
   Load(3, 255);
-  ScrollOffset = 250;
-  CursorCol = 6;  // text column 256
-  RedrawView(TopLine);
+  View.ScrollOffset = 250;
+  View.CursorCol = 6;  // text column 256
+  RedrawView(View.TopLine);
   ConsoleState before = Screen;
   BorderRowRec marks = BorderRow;
   ToggleBorder();

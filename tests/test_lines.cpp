@@ -1,11 +1,8 @@
-// The line store: appending, the links both ways, failed allocations and
-// freeing.
-#include <malloc.h>
-
+// The line store: appending, the links both ways, allocation in blocks,
+// failed allocations and freeing.
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "load/lines.h"
 #include "support/support.h"
 
@@ -13,103 +10,101 @@ namespace {
 
 class LinesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetProgram(); }
+  void SetUp() override { FailLineAllocationAt = 0; }
   void TearDown() override {
-    if (FirstLine) FreeLines();
+    FreeLines(List);
+    FailLineAllocationAt = 0;
   }
 
   // Appends the texts in order; the records that came back, none for a failure.
   std::vector<LineRec*> Append(const std::vector<std::string>& texts) {
     std::vector<LineRec*> made;
-    LineRec* last = nullptr;
-    int16_t no = 1;
     for (const std::string& t : texts) {
-      LineRec* line = AppendLine(t, no, last);
+      LineRec* line = AppendLine(List, t);
       made.push_back(line);
       if (!line) break;
-      last = line;
-      no++;
     }
     return made;
   }
+  std::vector<std::string> TextsOf() {
+    std::vector<std::string> out;
+    for (const LineRec* l = List.First; l; l = l->Next) out.emplace_back(LineText(l));
+    return out;
+  }
+  LineList List;
 };
 
 TEST_F(LinesTest, AppendedLinesAreLinkedBothWaysInOrder) {
   std::vector<LineRec*> made = Append({"first", "", "third"});
   ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(FirstLine, made[0]);
+  EXPECT_EQ(List.First, made[0]);
+  EXPECT_EQ(List.Last, made[2]);
   EXPECT_EQ(made[0]->Prev, nullptr);
   EXPECT_EQ(made[1]->Prev, made[0]);
   EXPECT_EQ(made[2]->Prev, made[1]);
   EXPECT_EQ(made[2]->Next, nullptr);
   EXPECT_EQ(made[2]->LineNo, 3);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "", "third"}));
-  TopLine = made[1];
-  EXPECT_EQ(LineListFault(), nullptr);
+  EXPECT_EQ(List.Count, 3);
+  EXPECT_EQ(List.Longest, 5);
+  EXPECT_EQ(TextsOf(), (std::vector<std::string>{"first", "", "third"}));
+  EXPECT_EQ(LineListFault(List), nullptr);
 }
 
 TEST_F(LinesTest, TextKeepsItsFirst255Characters) {
   std::string long_text(300, 'x');
   long_text[254] = 'y';
   Append({long_text});
-  ASSERT_NE(FirstLine, nullptr);
-  EXPECT_EQ(FirstLine->Text.Len, 255);
-  EXPECT_EQ(FirstLine->Text.Chars[254], 'y');
+  ASSERT_NE(List.First, nullptr);
+  EXPECT_EQ(LineText(List.First), long_text.substr(0, 255));
+  EXPECT_EQ(List.Longest, 255);
 }
 
-TEST_F(LinesTest, ShortAndLongLinesTakeRecordsOfTheSameSize) {
-  std::vector<LineRec*> made = Append({"", std::string(255, 'x')});
-  ASSERT_EQ(made.size(), 2u);
-  EXPECT_GE(sizeof(LineRec), 2 * sizeof(LineRec*) + sizeof(int16_t) + 256);
-  EXPECT_EQ(malloc_usable_size(made[0]), malloc_usable_size(made[1]));
-  EXPECT_GE(malloc_usable_size(made[0]), sizeof(LineRec));
-}
-
-TEST_F(LinesTest, FailedAllocationLeavesTheListAsItWas) {
-  FailLineAllocationAt = 3;
-  std::vector<LineRec*> made = Append({"a", "b", "c", "d"});
-  ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(made[2], nullptr);
-  EXPECT_TRUE(OutOfMemory);
-  EXPECT_EQ(made[1]->Next, nullptr);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(LineListFault(), nullptr);
+TEST_F(LinesTest, AFailedBlockKeepsTheLinesStoredBefore) {
+  // Lines of 255 characters: about 3,900 fit a block; the second block fails.
+  FailLineAllocationAt = 2;
+  std::vector<std::string> texts(10000, std::string(255, 'b'));
+  std::vector<LineRec*> made = Append(texts);
+  ASSERT_LT(made.size(), texts.size());
+  EXPECT_EQ(made.back(), nullptr);
+  EXPECT_EQ(List.Count, int32_t(made.size() - 1));
+  EXPECT_EQ(List.Last->Next, nullptr);
+  EXPECT_EQ(LineListFault(List), nullptr);
   // The seam fails one allocation only.
-  EXPECT_NE(AppendLine("c", 3, made[1]), nullptr);
+  EXPECT_NE(AppendLine(List, "c"), nullptr);
+  EXPECT_EQ(LineText(List.Last), "c");
 }
 
 TEST_F(LinesTest, FailedFirstAllocationLeavesNoList) {
   FailLineAllocationAt = 1;
-  EXPECT_EQ(AppendLine("a", 1, nullptr), nullptr);
-  EXPECT_EQ(FirstLine, nullptr);
-  EXPECT_TRUE(OutOfMemory);
+  EXPECT_EQ(AppendLine(List, "a"), nullptr);
+  EXPECT_EQ(List.First, nullptr);
+  EXPECT_EQ(List.Count, 0);
 }
 
 TEST_F(LinesTest, FreeLinesEmptiesTheList) {
   Append({"a", "b", "c"});
-  TopLine = FirstLine->Next;
-  FreeLines();
-  EXPECT_EQ(FirstLine, nullptr);
-  EXPECT_EQ(TopLine, nullptr);
+  FreeLines(List);
+  EXPECT_EQ(List.First, nullptr);
+  EXPECT_EQ(List.Count, 0);
   // A new list starts afresh; the leak checker of the sanitizer build sees
-  // whether the old records were released.
+  // whether the old blocks were released.
   Append({"x"});
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(TextsOf(), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(List.First->LineNo, 1);
 }
 
 TEST_F(LinesTest, FaultFinderNamesABrokenList) {
   std::vector<LineRec*> made = Append({"a", "b", "c"});
   made[2]->Prev = made[0];
-  EXPECT_NE(LineListFault(), nullptr);
+  EXPECT_NE(LineListFault(List), nullptr);
   made[2]->Prev = made[1];
   made[2]->LineNo = 4;
-  EXPECT_NE(LineListFault(), nullptr);
+  EXPECT_NE(LineListFault(List), nullptr);
   made[2]->LineNo = 3;
-  LineRec stranger{};
-  TopLine = &stranger;
-  EXPECT_NE(LineListFault(), nullptr);
-  TopLine = nullptr;
-  EXPECT_EQ(LineListFault(), nullptr);
+  List.Longest = 0;
+  EXPECT_NE(LineListFault(List), nullptr);
+  List.Longest = 1;
+  EXPECT_EQ(LineListFault(List), nullptr);
 }
 
 }  // namespace

@@ -14,10 +14,18 @@
 #include "console/screen.h"
 #include "editor/view.h"
 #include "load/lines.h"
+#include "editor/commands.h"
+#include "editor/menu.h"
 #include "load/loader.h"
 #include "support/support.h"
 
 namespace {
+
+// Load as the editor runs it: its menu label highlighted while it works.
+void RunLoad() {
+  bool quit = false;
+  RunMenuItem(MenuLoad, quit);
+}
 
 // Every test runs in a fresh directory of its own, so that names are short
 // and relative, as a user types them.
@@ -38,7 +46,7 @@ class LoaderTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseTextFile(PrintFile);
-    if (FirstLine) FreeLines();
+    FreeLines(Lines);
     EXPECT_EQ(chdir(OldDir.c_str()), 0);
     EXPECT_EQ(system(("rm -rf '" + Dir + "'").c_str()), 0);
   }
@@ -50,9 +58,7 @@ class LoaderTest : public ::testing::Test {
   // The loader as the batch driver runs it.
   void OpenAndRead(const std::string& name) {
     Assign(FileName, name);
-    OpenPrintFile();
-    ReadPrintFile();
-    CloseTextFile(PrintFile);
+    LoadPrintFile();
   }
 
   std::string Dir, OldDir;
@@ -155,10 +161,9 @@ TEST_P(ByteRuleTest, FileGivesItsLines) {
   BorderRow.At[10] = '|';
   OpenAndRead("f.prn");
   EXPECT_EQ(Texts(), GetParam().Lines);
-  EXPECT_EQ(LongestLine, GetParam().Longest);
-  EXPECT_EQ(LineListFault(), nullptr);
+  EXPECT_EQ(Lines.Longest, GetParam().Longest);
+  EXPECT_EQ(LineListFault(Lines), nullptr);
   EXPECT_FALSE(IsBorder(BorderRow, 10));
-  EXPECT_FALSE(OutOfMemory);
   EXPECT_EQ(PlainOutput(), "");
 }
 
@@ -197,7 +202,7 @@ TEST_P(NameTest, OpensTheNamedFile) {
   WriteFileBytes(LongName + ".p", "long");
   Batch();
   OpenAndRead(GetParam().Typed);
-  EXPECT_EQ(View(FileName), GetParam().Opened);
+  EXPECT_EQ(AsView(FileName), GetParam().Opened);
   std::string content = GetParam().Opened == LongName + ".p" ? "long" : GetParam().Opened;
   EXPECT_EQ(Texts(), std::vector<std::string>{content});
 }
@@ -208,7 +213,7 @@ TEST_F(LoaderTest, DirectoryDoesNotOpen) {
   Batch();
   ScriptPlainInput("good\n");
   OpenAndRead("dir.prn");
-  EXPECT_EQ(View(FileName), "good.prn");
+  EXPECT_EQ(AsView(FileName), "good.prn");
 }
 
 TEST_F(LoaderTest, PromptLoopsInItsBoxUntilAFileOpens) {
@@ -216,8 +221,8 @@ TEST_F(LoaderTest, PromptLoopsInItsBoxUntilAFileOpens) {
   DrawFrame();
   ScriptKeys("nope\rgood\r");
   Assign(FileName, "report");
-  OpenPrintFile();
-  EXPECT_EQ(View(FileName), "good.prn");
+  OpenNamedPrintFile();
+  EXPECT_EQ(AsView(FileName), "good.prn");
   EXPECT_FALSE(KeysLeft());
   // The box stays until the view is redrawn: the last prompt is on screen.
   EXPECT_EQ(Cols(2, 1, 60), Blanks(59) + " ");
@@ -243,7 +248,7 @@ TEST_F(LoaderTest, NotFoundMessageKeepsItsFirst40Characters) {
   ScriptKeys("good\r");
   std::string name(30, 'q');
   Assign(FileName, name);
-  OpenPrintFile();
+  OpenNamedPrintFile();
   EXPECT_EQ(Cols(3, 1, 41), (name + ".prn file was not found").substr(0, 40) + " ");
 }
 
@@ -262,7 +267,7 @@ TEST_F(LoaderTest, PromptKeepsTheFirst60TypedCharacters) {
   std::string typed(70, 'a');
   ScriptKeys(typed + "\r");
   ShortString<60> answer = AskFileName("");
-  EXPECT_EQ(View(answer), typed.substr(0, 60));
+  EXPECT_EQ(AsView(answer), typed.substr(0, 60));
 }
 
 using LoaderDeathTest = LoaderTest;
@@ -281,12 +286,12 @@ TEST_F(LoaderDeathTest, EmptyAnswerEndsTheEditorOnAClearedScreen) {
 TEST_F(LoaderDeathTest, EmptyAnswerToLoadWithAFileLoadedEndsTheProgram) {
   WriteFileBytes("a.prn", "a");
   Assign(FileName, "a");
-  LoadCommand();
-  ASSERT_NE(FirstLine, nullptr);
+  RunLoad();
+  ASSERT_NE(Lines.First, nullptr);
   EXPECT_EXIT(
       {
         ScriptKeys("\r");
-        LoadCommand();
+        RunLoad();
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -300,7 +305,7 @@ TEST_F(LoaderDeathTest, EmptyAnswerOrEndOfInputEndsABatchRunWithCode1) {
           PlainOutputToStderr();
           ScriptPlainInput(input);
           Assign(FileName, "missing");
-          OpenPrintFile();
+          OpenNamedPrintFile();
         },
         ::testing::ExitedWithCode(1), "^\nmissing.prn file was not found\n\n  File Name : \n$");
   }
@@ -315,7 +320,7 @@ TEST_F(LoaderTest, ProgressCountsTheLinesOnTheStatusRow) {
   OpenAndRead("three");
   EXPECT_EQ(RowText(25), "    Loading Line 3" + Blanks(62));
   for (int c = 5; c <= 18; c++) EXPECT_EQ(CellAt(c, 25).Attr, AttrOf(TestMessage)) << c;
-  FreeLines();
+  FreeLines(Lines);
   DrawFrame();
   OpenAndRead("empty");
   EXPECT_EQ(RowText(25), "    Loading Line 1" + Blanks(62));
@@ -327,9 +332,9 @@ TEST_F(LoaderTest, LoadCommandShowsTheFileAndTheNameAsGiven) {
   DrawFrame();
   Assign(FileName, "sales");
   BorderRow.At[9] = '|';
-  CursorCol = 30;
-  ScrollOffset = 5;
-  LoadCommand();
+  View.CursorCol = 30;
+  View.ScrollOffset = 5;
+  RunLoad();
   std::string row1 = RowText(1);
   EXPECT_EQ(row1.substr(0, 6), "Load  ");
   EXPECT_EQ(row1.substr(54, 26), Blanks(19) + "sales" + Blanks(2));
@@ -338,10 +343,10 @@ TEST_F(LoaderTest, LoadCommandShowsTheFileAndTheNameAsGiven) {
   EXPECT_EQ(Cols(4, 1, 3), Blanks(3));
   EXPECT_EQ(Cols(24, 4, 30), "zelvora sales.prn /c=1" + Blanks(5));
   EXPECT_EQ(RowText(25), Blanks(80));
-  EXPECT_EQ(TopLine, FirstLine);
+  EXPECT_EQ(View.TopLine, Lines.First);
   EXPECT_FALSE(IsBorder(BorderRow, 9));
-  EXPECT_EQ(CursorCol, 1);
-  EXPECT_EQ(ScrollOffset, 0);
+  EXPECT_EQ(View.CursorCol, 1);
+  EXPECT_EQ(View.ScrollOffset, 0);
   EXPECT_EQ(Screen.CurCol, 4);
   EXPECT_EQ(Screen.CurRow, 2);
 }
@@ -351,7 +356,7 @@ TEST_F(LoaderTest, LongNameOnRow1IsWrittenWhole) {
   WriteFileBytes(name + ".prn", "x");
   DrawFrame();
   Assign(FileName, name);
-  LoadCommand();
+  RunLoad();
   EXPECT_EQ(Cols(1, 55, 80), name.substr(0, 26));
 }
 
@@ -361,9 +366,9 @@ TEST_F(LoaderTest, AShorterNameLeavesNothingOfTheOldOneOnRow1) {
   WriteFileBytes("b.prn", "y");
   DrawFrame();
   Assign(FileName, name);
-  LoadCommand();
+  RunLoad();
   ScriptKeys("b\r");
-  LoadCommand();
+  RunLoad();
   EXPECT_EQ(Cols(1, 55, 80), Blanks(23) + "b" + Blanks(2));
 }
 
@@ -371,10 +376,10 @@ TEST_F(LoaderDeathTest, LoadHighlightsItsLabelWhileItAsks) {
   WriteFileBytes("a.prn", "a");
   Assign(FileName, "a");
   DrawFrame();
-  LoadCommand();
+  RunLoad();
   // With no key to read, the prompt stops the program and shows the screen.
   std::string fgRow1 = " 1\\|111111.{74}\\|777777.{74}\\|";
-  EXPECT_DEATH(LoadCommand(), DumpRow(3, "  File Name : " + Blanks(66)) + ".*" + fgRow1);
+  EXPECT_DEATH(RunLoad(), DumpRow(3, "  File Name : " + Blanks(66)) + ".*" + fgRow1);
 }
 
 /* ------------------------------------------------- out of memory, too many -- */
@@ -397,33 +402,38 @@ TEST_F(LoaderDeathTest, TooManyLinesBoxWaitsForEnter) {
 }
 
 TEST_F(LoaderTest, OutOfMemoryKeepsTheLinesReadAndTheMarks) {
-  WriteFileBytes("big.prn", "one\r\ntwo\r\nthree\r\nfour\r\n");
+  // Lines of 200 characters: the second block of lines finds no memory.
+  std::string big = "one" + std::string(197, 'e') + "\r\ntwo" + std::string(197, 'o') + "\r\n";
+  for (int i = 3; i <= 10000; i++) big += std::string(200, 'x') + "\r\n";
+  WriteFileBytes("big.prn", big);
   WriteFileBytes("small.prn", "small\r\n");
   Assign(FileName, "big");
   DrawFrame();
   BorderRow.At[2] = char(179);
-  FailLineAllocationAt = 3;
+  FailLineAllocationAt = 2;
   ScriptKeys("typed\r");
-  LoadCommand();
-  EXPECT_TRUE(OutOfMemory);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(LineListFault(), nullptr);
-  EXPECT_EQ(TopLine, FirstLine);
+  RunLoad();
+  std::vector<std::string> texts = Texts();
+  ASSERT_GT(texts.size(), 2u);
+  ASSERT_LT(texts.size(), 10000u);
+  EXPECT_EQ(texts[0].substr(0, 4), "onee");
+  EXPECT_EQ(texts.back(), std::string(200, 'x'));
+  EXPECT_EQ(LineListFault(Lines), nullptr);
+  EXPECT_EQ(View.TopLine, Lines.First);
   EXPECT_TRUE(IsBorder(BorderRow, 2));
-  EXPECT_EQ(LongestLine, 5);  // the line that found no room counts as well
+  EXPECT_EQ(Lines.Longest, 200);
   // The frame was drawn afresh: the box and the file name are gone.
   EXPECT_EQ(RowText(1), "Load   Go     Conf   Help   Quit     --- Zelvora ---" + Blanks(28));
   EXPECT_EQ(Cols(3, 1, 6),
             "  1o\xB3"
             "e");
   EXPECT_EQ(Cols(4, 1, 6), "  2t\xB3o");
-  EXPECT_EQ(Cols(5, 1, 80), Blanks(80).replace(4, 1, 1, char(179)));
+  EXPECT_EQ(Cols(5, 1, 6), "  3x\xB3x");
   EXPECT_EQ(RowText(25), Blanks(80));
 
   // The next Load asks for a name and starts afresh.
   ScriptKeys("small\r");
-  LoadCommand();
-  EXPECT_FALSE(OutOfMemory);
+  RunLoad();
   EXPECT_EQ(Texts(), std::vector<std::string>{"small"});
   EXPECT_FALSE(IsBorder(BorderRow, 2));
 }
@@ -434,12 +444,12 @@ TEST_F(LoaderTest, OutOfMemoryOnTheFirstLineLeavesNothingLoaded) {
   DrawFrame();
   FailLineAllocationAt = 1;
   ScriptKeys("\r");
-  LoadCommand();
-  EXPECT_EQ(FirstLine, nullptr);
-  EXPECT_EQ(TopLine, nullptr);
+  RunLoad();
+  EXPECT_EQ(Lines.First, nullptr);
+  EXPECT_EQ(View.TopLine, nullptr);
   for (int row = 3; row <= 23; row++) EXPECT_EQ(Cols(row, 1, 3), Blanks(3)) << row;
   // Nothing is loaded, so Load does not ask: it reads the same file again.
-  LoadCommand();
+  RunLoad();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -449,7 +459,7 @@ TEST_F(LoaderDeathTest, OutOfMemoryEndsABatchRunWithCode1) {
   EXPECT_EXIT(
       {
         PlainOutputToStderr();
-        FailLineAllocationAt = 2;
+        FailLineAllocationAt = 1;
         OpenAndRead("a");
       },
       ::testing::ExitedWithCode(1), "^\nFile cannot be loaded - Out of memory\n\n$");
@@ -462,23 +472,23 @@ TEST_F(LoaderTest, LoadStopsAfterLine32767) {
   DrawFrame();
   BorderRow.At[2] = char(179);
   ScriptKeys("\r");
-  LoadCommand();
-  EXPECT_EQ(LineListFault(), nullptr);
+  RunLoad();
+  EXPECT_EQ(LineListFault(Lines), nullptr);
   int count = 0;
   LineRec* last = nullptr;
-  for (LineRec* line = FirstLine; line; line = line->Next, count++) last = line;
+  for (LineRec* line = Lines.First; line; line = line->Next, count++) last = line;
   EXPECT_EQ(count, 32767);
   EXPECT_EQ(last->LineNo, 32767);
-  EXPECT_EQ(View(last->Text), "x");
+  EXPECT_EQ(LineText(last), "x");
   EXPECT_TRUE(IsBorder(BorderRow, 2));
 
   // Exactly 32767 lines load in full, with no box to wait for.
   ScriptKeys("most\r");
-  LoadCommand();
+  RunLoad();
   EXPECT_FALSE(KeysLeft());
-  for (last = FirstLine; last->Next;) last = last->Next;
+  for (last = Lines.First; last->Next;) last = last->Next;
   EXPECT_EQ(last->LineNo, 32767);
-  EXPECT_EQ(View(last->Text), "last");
+  EXPECT_EQ(LineText(last), "last");
   EXPECT_FALSE(IsBorder(BorderRow, 2));
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-const std::string Up = ExtKey(72), Down = ExtKey(80), Left = ExtKey(75), Right = ExtKey(77),
-                  Home = ExtKey(71), End = ExtKey(79), F1 = ExtKey(59), AltH = ExtKey(35),
-                  AltC = ExtKey(46), AltV = ExtKey(47), PgUp = ExtKey(73);
+const std::string Up = ExtendedKeyBytes(72), Down = ExtendedKeyBytes(80), Left = ExtendedKeyBytes(75), Right = ExtendedKeyBytes(77),
+                  Home = ExtendedKeyBytes(71), End = ExtendedKeyBytes(79), F1 = ExtendedKeyBytes(59), AltH = ExtendedKeyBytes(35),
+                  AltC = ExtendedKeyBytes(46), AltV = ExtendedKeyBytes(47), PgUp = ExtendedKeyBytes(73);
 
 uint16_t Shown(int fg, int bg) {
   return uint16_t((fg & 0x0F) | ((bg & 0x07) << 4));
@@ -70,19 +70,19 @@ class Menu : public ::testing::Test {
   void TearDown() override { ASSERT_EQ(chdir("/tmp"), 0); }
   // SALES.PRN as the loader leaves it, with a border at column 11, on screen.
   void LoadSales() {
-    if (FirstLine) FreeLines();
+    if (Lines.First) FreeLines(Lines);
     Assign(FileName, "SALES.PRN");
-    LineRec* first = AppendLine("Item      1,234.50", 1, nullptr);
-    AppendLine("Net       1,222.50", 2, first);
-    TopLine = FirstLine;
-    LongestLine = 18;
-    ClearBorderRow();
+    AppendLine(Lines, "Item      1,234.50");
+    AppendLine(Lines, "Net       1,222.50");
+    View.TopLine = Lines.First;
+    Lines.Longest = 18;
+    ClearBorders(BorderRow);
     BorderRow.At[11] = char(179);
-    CursorCol = 7;
-    ScrollOffset = 0;
+    View.CursorCol = 7;
+    View.ScrollOffset = 0;
     SetWindow(1, 1, 80, 25);
     DrawFrame();
-    RedrawView(TopLine);
+    RedrawView(View.TopLine);
   }
   std::string dir;
 };
@@ -142,7 +142,7 @@ TEST_F(Menu, HighlightWhileTheMenuIsOpen) {
 // one key that closes it gone from the script.
 int CommandRun(bool quit, const std::string& dir) {
   if (quit) return 5;
-  if (FirstLine && View(FirstLine->Text) == "other") return 1;
+  if (Lines.First && LineText(Lines.First) == "other") return 1;
   if (FileExists(dir + "/SALES.wk1")) return 2;
   if (FileExists(dir + "/zelvora.cnf")) return 3;
   if (!KeysLeft()) return 4;
@@ -261,10 +261,10 @@ TEST_F(Menu, HelpWindowWhileItWaits) {
       if (fromMenu) {
         MenuLoop(quit);
       } else {
-        ShowHelp();
+        RunMenuItem(MenuHelp, quit);
       }
     });
-    // Help is highlighted by the command itself; the menu's highlight is gone.
+    // Help is highlighted while it runs; the menu's highlight is gone.
     EXPECT_TRUE(MenuRowShows(w, 4));
     // Columns 22..71 of rows 2..18, in the Message pair.
     for (int r = 1; r <= 17; r++) {
@@ -306,11 +306,11 @@ TEST_F(Menu, HelpClosesWithTheEditorRedrawn) {
   for (int r = 2; r <= 18; r++) EXPECT_EQ(RowText(r).find("Press any key"), std::string::npos);
   EXPECT_EQ(Screen.CurCol, 10);
   EXPECT_EQ(Screen.CurRow, 2);
-  EXPECT_EQ(CursorCol, 7);
+  EXPECT_EQ(View.CursorCol, 7);
 }
 
 TEST_F(Menu, TheEditorsKeysOpenTheMenuHelpAndConf) {
-  const std::string AltQ = ExtKey(16);
+  const std::string AltQ = ExtendedKeyBytes(16);
   struct Case {
     const char* What;
     std::string Keys;  // all read, and the editor ends on the last
@@ -336,9 +336,9 @@ TEST_F(Menu, TheEditorsKeysOpenTheMenuHelpAndConf) {
 }
 
 TEST_F(Menu, AnArrowThatClosesHelpDoesNotMoveTheCursor) {
-  ScriptKeys(F1 + Right + ExtKey(16));
+  ScriptKeys(F1 + Right + ExtendedKeyBytes(16));
   KeyLoop();
-  EXPECT_EQ(CursorCol, 7);
+  EXPECT_EQ(View.CursorCol, 7);
 }
 
 }  // namespace

@@ -82,11 +82,11 @@ TEST_F(SettingsTest, FileNameFollowsThePrefix) {
   for (const Case& c : cases) {
     SetPrefix(c.Prefix);
     ShortString<80> name = ConfigFileName(DrivePath);
-    EXPECT_EQ(std::string(View(name)), c.Name);
+    EXPECT_EQ(std::string(AsView(name)), c.Name);
   }
   // 70 characters of prefix leave room for 10 of the name: the capacity cuts it.
   SetPrefix(std::string(70, 'p'));
-  EXPECT_EQ(std::string(View(ConfigFileName(DrivePath))), std::string(70, 'p') + "zelvora.cn");
+  EXPECT_EQ(std::string(AsView(ConfigFileName(DrivePath))), std::string(70, 'p') + "zelvora.cn");
 }
 
 TEST_F(SettingsTest, SaveWritesExactlyOneRecordAndFallsBackToTheBareName) {
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, SaveReportsWhenNoNameCanBeCreated) {
   DefaultSettings(s);
   ShortString<80> failed;
   EXPECT_FALSE(SaveSettings(s, DrivePath, failed));
-  EXPECT_EQ(std::string(View(failed)), dir + "/missing/zelvora.cnf");
+  EXPECT_EQ(std::string(AsView(failed)), dir + "/missing/zelvora.cnf");
 }
 
 TEST_F(SettingsTest, AFullDiskIsReportedNotFatal) {
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, AFullDiskIsReportedNotFatal) {
     DefaultSettings(s);
     ShortString<ConfigNameMax> failed;
     bool saved = SaveSettings(s, DrivePath, failed);
-    _exit(!saved && View(failed) == "zelvora.cnf" ? 0 : 1);
+    _exit(!saved && AsView(failed) == "zelvora.cnf" ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -18,11 +18,11 @@ TEST(Start, FileNameKeepsSixtyCharacters) {
   char arg0[] = "zelvora";
   char* argv[] = {arg0, longName.data(), nullptr};
   InitState(2, argv);
-  EXPECT_EQ(std::string(View(FileName)), std::string(60, 'n'));
+  EXPECT_EQ(std::string(AsView(FileName)), std::string(60, 'n'));
   EXPECT_EQ(std::string(BorderRow.At + 1, 255), std::string(255, ' '));
-  EXPECT_EQ(CursorCol, 1);
-  EXPECT_EQ(CursorRow, 2);
-  EXPECT_EQ(FirstLine, nullptr);
+  EXPECT_EQ(View.CursorCol, 1);
+  EXPECT_EQ(View.CursorRow, 2);
+  EXPECT_EQ(Lines.First, nullptr);
 }
 
 TEST(Start, TheEditorWithoutATerminalExplainsAndFails) {

@@ -57,7 +57,7 @@ TEST(TerminalDriver, DISABLED_ShowKeys) {
     uint8_t key = ReadKey();
     if (key == 'q') {
       Screen.Cells[24][79] = Cell{' ', AttrStartup};  // 24 rows kept: nothing scrolls away
-      KeepScreenAfterExit();
+      SetKeepScreen(true);
       EndProgram(0);
     }
     if (key == 'w' || key == 'e') {

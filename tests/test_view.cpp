@@ -25,24 +25,22 @@ class ViewTest : public ::testing::Test {
     Assign(FileName, "SALES.PRN");
   }
   void TearDown() override {
-    if (FirstLine) FreeLines();
+    if (Lines.First) FreeLines(Lines);
   }
 
   // A list of the given texts, numbered from 1, shown from its first line.
   void Load(const std::vector<std::string>& texts) {
-    LineRec* last = nullptr;
-    LongestLine = 0;
-    int16_t no = 1;
+    Lines.Longest = 0;
     for (const std::string& t : texts) {
-      last = AppendLine(t, no++, last);
-      if (int(t.size()) > LongestLine) LongestLine = int16_t(t.size() > 255 ? 255 : t.size());
+      AppendLine(Lines, t);
+      if (int(t.size()) > Lines.Longest) Lines.Longest = int16_t(t.size() > 255 ? 255 : t.size());
     }
-    TopLine = FirstLine;
+    View.TopLine = Lines.First;
   }
 
   void Draw() {
     DrawFrame();
-    RedrawView(TopLine);
+    RedrawView(View.TopLine);
   }
 };
 
@@ -113,8 +111,8 @@ TEST_F(ViewTest, OffsetShowsTextFromTheNextColumnAndBlanksShortLines) {
   std::string digits;
   for (int i = 0; i < 200; i++) digits += char('0' + i % 10);
   Load({digits, "short", digits.substr(0, 100)});
-  ScrollOffset = 90;
-  CursorCol = 7;
+  View.ScrollOffset = 90;
+  View.CursorCol = 7;
   Draw();
   EXPECT_EQ(Cols(3, 1, 80), "  1" + digits.substr(90, 77));  // fills the row to column 80
   EXPECT_EQ(Cols(4, 1, 80), "  2" + Blanks(77));
@@ -130,7 +128,7 @@ TEST_F(ViewTest, FullRowOnTheLastViewRowLeavesRow24Alone) {
   DrawFrame();
   MoveCursor(1, 24);
   WriteText("abc");
-  RedrawView(TopLine);
+  RedrawView(View.TopLine);
   EXPECT_EQ(Cols(23, 1, 80), " 21" + std::string(77, 'x'));
   EXPECT_EQ(Cols(24, 1, 3), "abc");
 }
@@ -138,7 +136,7 @@ TEST_F(ViewTest, FullRowOnTheLastViewRowLeavesRow24Alone) {
 TEST_F(ViewTest, RulerPastPosition255IsBlankAndCarriesNoMarks) {
   Load({std::string(255, 'a')});
   for (int c = 1; c <= 255; c++) BorderRow.At[c] = '|';
-  ScrollOffset = 200;
+  View.ScrollOffset = 200;
   Draw();
   // View column v shows text column 200 + v: 1..55 exist, 56..77 do not.
   EXPECT_EQ(Cols(2, 1, 58), Blanks(3) + std::string(55, '|'));
@@ -148,10 +146,11 @@ TEST_F(ViewTest, RulerPastPosition255IsBlankAndCarriesNoMarks) {
 }
 
 TEST_F(ViewTest, LineNumbersOf1000AndMoreKeepThreeColumns) {
-  LineRec* last = nullptr;
   const int16_t numbers[] = {999, 1000, 1005, 12345, 32767};
-  for (int16_t n : numbers) last = AppendLine("text", n, last);
-  TopLine = FirstLine;
+  for (int16_t n : numbers) {
+    AppendLine(Lines, "text")->LineNo = n;  // as far down a long file
+  }
+  View.TopLine = Lines.First;
   Draw();
   const char* shown[] = {"999", "000", "005", "345", "767"};
   for (int i = 0; i < 5; i++) EXPECT_EQ(Cols(3 + i, 1, 7), std::string(shown[i]) + "text");
@@ -237,7 +236,7 @@ TEST_F(ViewTest, AShorterPreviewLeavesNothingOfALongerOneOnRow25) {
   std::string full =
       "zelvora " + std::string(60, 'n') + " /c=1,11,21,31,41,51,61,71,81,91,101,111,121,131";
   EXPECT_EQ(RowText(25), full.substr(77) + Blanks(80 - int(full.size() - 77)));
-  ClearBorderRow();
+  ClearBorders(BorderRow);
   DrawPreview();
   EXPECT_EQ(RowText(25), Blanks(80));
 }
@@ -245,8 +244,8 @@ TEST_F(ViewTest, AShorterPreviewLeavesNothingOfALongerOneOnRow25) {
 TEST_F(ViewTest, RestoreScreenRepaintsEverythingUnderAWindow) {
   Load({"North", "South"});
   BorderRow.At[3] = Mark;
-  ScrollOffset = 1;
-  CursorCol = 5;
+  View.ScrollOffset = 1;
+  View.CursorCol = 5;
   Draw();
   ConsoleState expected = Screen;
 

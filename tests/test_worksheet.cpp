@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -30,11 +31,14 @@ Float48 Decimal(const char* digits, int places, bool negative = false) {
   return v;
 }
 
+// The records of a test go through one output buffer, as a run's do.
+SheetOut Out;
+
 class Worksheet : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgram();
-    MemorySink = nullptr;
+    Out = SheetOut{};
     dir = MakeTempDir();
   }
   std::string dir;
@@ -43,36 +47,36 @@ class Worksheet : public ::testing::Test {
 // One record between the beginning and the end record of a .wk1 file.
 struct RecordCase {
   const char* Name;
-  void (*Write)();
+  void (*Write)(SheetOut& out);
   const char* Bytes;
 };
 
 const RecordCase RecordCases[] = {
-    {"column width, column 2, width 11", [] { WriteColumnWidth(2, 11); }, "08 00 03 00 02 00 0B"},
-    {"column width 0 and a column above 255", [] { WriteColumnWidth(300, 0); },
+    {"column width, column 2, width 11", [](SheetOut& o) { WriteColumnWidth(o, 2, 11); }, "08 00 03 00 02 00 0B"},
+    {"column width 0 and a column above 255", [](SheetOut& o) { WriteColumnWidth(o, 300, 0); },
      "08 00 03 00 2C 01 00"},
-    {"integer 0, column 0, row 3, format 0x40", [] { WriteIntegerCell(3, 0, 0, 0x40); },
+    {"integer 0, column 0, row 3, format 0x40", [](SheetOut& o) { WriteIntegerCell(o, 3, 0, 0, 0x40); },
      "0D 00 07 00 40 00 00 03 00 00 00"},
     {"integer -2, row before column in the arguments, column before row in the body",
-     [] { WriteIntegerCell(300, 258, -2, 0x00); }, "0D 00 07 00 00 02 01 2C 01 FE FF"},
+     [](SheetOut& o) { WriteIntegerCell(o, 300, 258, -2, 0x00); }, "0D 00 07 00 00 02 01 2C 01 FE FF"},
     {"number 1.5, column 2, row 0, one place, comma",
-     [] { WriteNumberCell(0, 2, Decimal("15", 1), 1, 0x40); },
+     [](SheetOut& o) { WriteNumberCell(o, 0, 2, Decimal("15", 1), 1, 0x40); },
      "0E 00 0D 00 41 02 00 00 00 00 00 00 00 00 00 F8 3F"},
-    {"number -12", [] { WriteNumberCell(1, 0, Decimal("12", 0, true), 0, 0x00); },
+    {"number -12", [](SheetOut& o) { WriteNumberCell(o, 1, 0, Decimal("12", 0, true), 0, 0x00); },
      "0E 00 0D 00 00 00 00 01 00 00 00 00 00 00 00 28 C0"},
     {"number one tenth cut to 40 bits",
-     [] { WriteNumberCell(0, 0, F48("7D CC CC CC CC 4C"), 1, 0x00); },
+     [](SheetOut& o) { WriteNumberCell(o, 0, 0, F48("7D CC CC CC CC 4C"), 1, 0x00); },
      "0E 00 0D 00 01 00 00 00 00 00 80 99 99 99 99 B9 3F"},
     {"more than 15 places keep the display type",
-     [] { WriteNumberCell(0, 0, F48("81 00 00 00 00 00"), 20, 0x40); },
+     [](SheetOut& o) { WriteNumberCell(o, 0, 0, F48("81 00 00 00 00 00"), 20, 0x40); },
      "0E 00 0D 00 4F 00 00 00 00 00 00 00 00 00 00 F0 3F"},
-    {"label of blanks only, left, column 1, row 0", [] { WriteLabelCell(0, 1, "     ", '\''); },
+    {"label of blanks only, left, column 1, row 0", [](SheetOut& o) { WriteLabelCell(o, 0, 1, "     ", '\''); },
      "0F 00 07 00 00 01 00 00 00 27 00"},
-    {"empty label, centre", [] { WriteLabelCell(0, 0, "", '^'); },
+    {"empty label, centre", [](SheetOut& o) { WriteLabelCell(o, 0, 0, "", '^'); },
      "0F 00 07 00 00 00 00 00 00 5E 00"},
-    {"label trimmed of outer blanks only", [] { WriteLabelCell(2, 0, "  Net  sales  ", '\''); },
+    {"label trimmed of outer blanks only", [](SheetOut& o) { WriteLabelCell(o, 2, 0, "  Net  sales  ", '\''); },
      "0F 00 11 00 00 00 00 02 00 27 4E 65 74 20 20 73 61 6C 65 73 00"},
-    {"a tab is not a blank; other bytes unchanged", [] { WriteLabelCell(0, 0, "\t\x82x\t ", '"'); },
+    {"a tab is not a blank; other bytes unchanged", [](SheetOut& o) { WriteLabelCell(o, 0, 0, "\t\x82x\t ", '"'); },
      "0F 00 0B 00 00 00 00 00 00 22 09 82 78 09 00"},
 };
 
@@ -80,13 +84,11 @@ TEST_F(Worksheet, EachRecordKindByteForByte) {
   for (const RecordCase& c : RecordCases) {
     SCOPED_TRACE(c.Name);
     std::string path = dir + "/t.wk1";
-    ASSERT_EQ(OpenWorksheet(path), 0);
-    EXPECT_FALSE(WriteFailed);
-    c.Write();
-    EXPECT_FALSE(WriteFailed);
-    CloseWorksheet();
-    EXPECT_FALSE(WriteFailed);
-    EXPECT_EQ(WorksheetFile.Fd, -1);
+    ASSERT_EQ(OpenWorksheet(Out, path, FormWk1), 0);
+    c.Write(Out);
+    CloseWorksheet(Out);
+    EXPECT_FALSE(SheetFailed(Out));
+    EXPECT_EQ(Out.Fd, -1);
     std::string expected = Hex(Wk1Beginning) + Hex(c.Bytes) + Hex(EndRecordBytes);
     EXPECT_TRUE(SameBytes(expected, ReadFileBytes(path)));
   }
@@ -95,31 +97,24 @@ TEST_F(Worksheet, EachRecordKindByteForByte) {
 TEST_F(Worksheet, LongestLabelIs266Bytes) {
   std::string text(255, 'x');
   std::string path = dir + "/long.wk1";
-  ASSERT_EQ(OpenWorksheet(path), 0);
-  WriteLabelCell(0, 0, text, '\'');
-  CloseWorksheet();
+  ASSERT_EQ(OpenWorksheet(Out, path, FormWk1), 0);
+  WriteLabelCell(Out, 0, 0, text, '\'');
+  CloseWorksheet(Out);
   std::string expected = Hex(Wk1Beginning) + Hex("0F 00 06 01 00 00 00 00 00 27") + text +
                          std::string(1, '\0') + Hex(EndRecordBytes);
   EXPECT_TRUE(SameBytes(expected, ReadFileBytes(path)));
 }
 
-TEST_F(Worksheet, VersionFollowsTheThirdCharacterOfTheExtension) {
+TEST_F(Worksheet, VersionFollowsTheForm) {
   struct {
-    const char* Name;
+    OutputForm Form;
     const char* Beginning;
-  } const cases[] = {
-      {"SALES.wk1", Wk1Beginning},          {"SALES.wks", "00 00 02 00 04 04"},
-      {"SALES.WK1", Wk1Beginning},          {"SALES.xy1", Wk1Beginning},
-      {"SALES.WKS", "00 00 02 00 04 04"},   {"SALES", Wk1Beginning},
-      {"SALES.wks.1", "00 00 02 00 04 04"}, {"A.wk", Wk1Beginning},
-      {"d.x/R.wks", "00 00 02 00 04 04"},   {"d.x/R", Wk1Beginning},
-  };
-  ASSERT_EQ(mkdir((dir + "/d.x").c_str(), 0755), 0);
+  } const cases[] = {{FormWk1, Wk1Beginning}, {FormWks, "00 00 02 00 04 04"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    std::string path = dir + "/" + c.Name;
-    ASSERT_EQ(OpenWorksheet(path), 0);
-    CloseWorksheet();
+    SCOPED_TRACE(c.Beginning);
+    std::string path = dir + "/SALES";
+    ASSERT_EQ(OpenWorksheet(Out, path, c.Form), 0);
+    CloseWorksheet(Out);
     EXPECT_TRUE(SameBytes(Hex(c.Beginning) + Hex(EndRecordBytes), ReadFileBytes(path)));
   }
 }
@@ -127,16 +122,16 @@ TEST_F(Worksheet, VersionFollowsTheThirdCharacterOfTheExtension) {
 TEST_F(Worksheet, AnExistingFileIsReplaced) {
   std::string path = dir + "/old.wk1";
   WriteFileBytes(path, std::string(100, 'z'));
-  ASSERT_EQ(OpenWorksheet(path), 0);
-  CloseWorksheet();
+  ASSERT_EQ(OpenWorksheet(Out, path, FormWk1), 0);
+  CloseWorksheet(Out);
   EXPECT_TRUE(SameBytes(Hex(Wk1Beginning) + Hex(EndRecordBytes), ReadFileBytes(path)));
 }
 
 TEST_F(Worksheet, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
-  EXPECT_EQ(OpenWorksheet(dir + "/missing/t.wk1"), ErrPathNotFound);
-  EXPECT_FALSE(WriteFailed);
-  EXPECT_EQ(WorksheetFile.Fd, -1);
-  EXPECT_NE(OpenWorksheet(dir), 0) << "a directory";
+  EXPECT_EQ(OpenWorksheet(Out, dir + "/missing/t.wk1", FormWk1), ErrPathNotFound);
+  EXPECT_EQ(Out.Errno, ENOENT);
+  EXPECT_EQ(Out.Fd, -1);
+  EXPECT_NE(OpenWorksheet(Out, dir, FormWk1), 0) << "a directory";
   EXPECT_FALSE(FileExists(dir + "/missing"));
 }
 
@@ -147,23 +142,23 @@ void LimitFileSize(rlim_t bytes) {
 }
 
 // The limit lets through the beginning record and three bytes of the next.
+// Records wait in the buffer: the short write shows when the file is closed.
 [[noreturn]] void WriteNumberOnFullDisk(const std::string& path) {
   LimitFileSize(9);
-  if (OpenWorksheet(path) != 0 || WriteFailed) _exit(1);
-  WriteNumberCell(0, 0, F48("81 00 00 00 00 00"), 0, 0);
-  if (!WriteFailed || WorksheetFile.Fd < 0) _exit(2);
-  CloseWorksheet();
-  _exit(WriteFailed && WorksheetFile.Fd < 0 ? 0 : 3);
+  if (OpenWorksheet(Out, path, FormWk1) != 0) _exit(1);
+  WriteNumberCell(Out, 0, 0, F48("81 00 00 00 00 00"), 0, 0);
+  CloseWorksheet(Out);
+  _exit(Out.Full && Out.Errno == 0 && Out.Fd < 0 ? 0 : 3);
 }
 
 [[noreturn]] void CloseOnFullDisk(const std::string& path) {
   LimitFileSize(8);
-  if (OpenWorksheet(path) != 0) _exit(1);
-  CloseWorksheet();
-  _exit(WriteFailed && WorksheetFile.Fd < 0 ? 0 : 2);
+  if (OpenWorksheet(Out, path, FormWk1) != 0) _exit(1);
+  CloseWorksheet(Out);
+  _exit(Out.Full && Out.Fd < 0 ? 0 : 2);
 }
 
-TEST_F(Worksheet, AShortWriteKeepsThePartialRecordAndSetsWriteFailed) {
+TEST_F(Worksheet, AShortWriteKeepsTheBytesThatFitAndReportsAFullDisk) {
   std::string path = dir + "/full.wk1";
   EXPECT_EXIT(WriteNumberOnFullDisk(path), ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(SameBytes(Hex(Wk1Beginning) + Hex("0E 00 0D"), ReadFileBytes(path)));
@@ -175,16 +170,28 @@ TEST_F(Worksheet, AShortEndRecordStillClosesTheFile) {
   EXPECT_TRUE(SameBytes(Hex(Wk1Beginning) + Hex("01 00"), ReadFileBytes(path)));
 }
 
-TEST_F(Worksheet, AWriteErrorEndsTheProgramWithItsNumber) {
+TEST_F(Worksheet, AWriteErrorComesBackWithItsErrno) {
   std::string path = dir + "/ro";
   WriteFileBytes(path, "");
-  EXPECT_EXIT(
-      {
-        WorksheetFile.Fd = open(path.c_str(), O_RDONLY);  // every write fails with EBADF
-        WriteColumnWidth(0, 8);
-      },
-      ::testing::ExitedWithCode(ErrInvalidHandle), "Runtime error 6");
-  EXPECT_EXIT(CloseWorksheet(), ::testing::ExitedWithCode(ErrFileNotOpen), "Runtime error 103");
+  Out.Fd = open(path.c_str(), O_RDONLY);  // every write fails with EBADF
+  WriteColumnWidth(Out, 0, 8);
+  EXPECT_FALSE(FlushSheet(Out));
+  EXPECT_EQ(Out.Errno, EBADF);
+  EXPECT_FALSE(Out.Full);
+  close(Out.Fd);
+}
+
+TEST_F(Worksheet, RecordsFillWholeBlocksBeforeTheyAreWritten) {
+  uint8_t memory[3 * SheetBufferSize];
+  Out.Memory = memory;
+  Out.MemoryCapacity = sizeof memory;
+  // 10,000 column widths of 7 bytes: 70,000 bytes, one block written so far.
+  for (int i = 0; i < 10000; i++) WriteColumnWidth(Out, int16_t(i), 9);
+  EXPECT_EQ(Out.MemorySize, SheetBufferSize - SheetBufferSize % 7);
+  EXPECT_TRUE(FlushSheet(Out));
+  EXPECT_EQ(Out.MemorySize, 70000u);
+  EXPECT_TRUE(SameBytes(Hex("08 00 03 00 0F 27 09"), std::string_view(
+                                                         reinterpret_cast<char*>(memory) + 69993, 7)));
 }
 
 TEST(EncodeDouble, ExactBitForBit) {

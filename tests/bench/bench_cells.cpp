@@ -25,19 +25,20 @@ const std::vector<std::string_view> Words = {"Office supplies     ", "Travel, Ch
 const std::vector<std::string_view> Blanks = {"            ", "                    "};
 
 void TypeFields(benchmark::State& state, const std::vector<std::string_view>& fields) {
-  DefaultSettings(Config);
-  static uint8_t bytes[1 << 16];
-  MemorySinkRec sink{bytes, 0, int(sizeof bytes)};
-  MemorySink = &sink;
+  static uint8_t bytes[1 << 17];
+  static SheetOut out;
+  out = SheetOut{};
+  out.Memory = bytes;
+  out.MemoryCapacity = sizeof bytes;
+  CellStyle style = StyleOfSettings('L', 'Y');
   int16_t row = 0;
   for (auto _ : state) {
-    if (sink.Size > int(sizeof bytes) - 4096) sink.Size = 0;  // room for a row of the largest cells
+    if (out.MemorySize > sizeof bytes - SheetBufferSize) out.MemorySize = 0;  // room for a block
     int16_t column = 0;
-    for (std::string_view field : fields) WriteCell(row, column++, field);
+    for (std::string_view field : fields) WriteCell(out, row, column++, field, style);
     row = int16_t((row + 1) & 0x7FFF);
   }
   benchmark::DoNotOptimize(bytes);
-  MemorySink = nullptr;
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(fields.size()));
 }
 

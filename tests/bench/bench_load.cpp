@@ -15,6 +15,8 @@
 #include "console/render.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "editor/commands.h"
+#include "editor/menu.h"
 #include "editor/keyloop.h"
 #include "editor/view.h"
 #include "load/lines.h"
@@ -52,11 +54,9 @@ const std::string& LargestFile() {
 
 void LoadOnce(benchmark::State& state) {
   Assign(FileName, LargestFile());
-  OpenPrintFile();
-  ReadPrintFile();
-  CloseTextFile(PrintFile);
-  if (!FirstLine || LongestLine != LineLength) state.SkipWithError("the file did not load");
-  FreeLines();
+  LoadPrintFile();
+  if (!Lines.First || Lines.Longest != LineLength) state.SkipWithError("the file did not load");
+  FreeLines(Lines);
 }
 
 void BM_LoadBatch(benchmark::State& state) {
@@ -102,7 +102,8 @@ void ShowEditor() {
   ResetProgram(false);
   Assign(FileName, LargestFile());
   DrawFrame();
-  LoadCommand();
+  bool quit = false;
+  RunMenuItem(MenuLoad, quit);
   StartFrame(80, 25, true);
   BuildFrame();
 }
@@ -115,11 +116,11 @@ void BM_FrameBytesForKey(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TopLine = FirstLine;
-    ScrollOffset = 0;
-    CursorCol = key == RightAtEdgeKey ? 77 : 10;
-    ClearBorderRow();
-    RedrawView(TopLine);
+    View.TopLine = Lines.First;
+    View.ScrollOffset = 0;
+    View.CursorCol = key == RightAtEdgeKey ? 77 : 10;
+    ClearBorders(BorderRow);
+    RedrawView(View.TopLine);
     BuildFrame();
     state.ResumeTiming();
     switch (key) {
@@ -139,7 +140,7 @@ void BM_FrameBytesForKey(benchmark::State& state) {
     bytes = BuildFrame().size();
   }
   state.counters["bytes_sent"] = double(bytes);
-  FreeLines();
+  FreeLines(Lines);
 }
 BENCHMARK(BM_FrameBytesForKey)
     ->ArgName("key")

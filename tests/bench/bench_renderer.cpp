@@ -33,13 +33,11 @@ static const char* const ReportLines[] = {
 static void DrawEditorScreen() {
   ResetProgram();
   Assign(FileName, "SALES.PRN");
-  LineRec* last = nullptr;
-  int16_t number = 1;
-  for (const char* text : ReportLines) last = AppendLine(text, number++, last);
-  TopLine = FirstLine;
+  for (const char* text : ReportLines) AppendLine(Lines, text);
+  View.TopLine = Lines.First;
   for (int col : {12, 29}) BorderRow.At[col] = char(179);
   DrawFrame();
-  RedrawView(TopLine);
+  RedrawView(View.TopLine);
 }
 
 static void ReportBytes(benchmark::State& state, size_t total) {

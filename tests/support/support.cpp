@@ -18,7 +18,7 @@
 #include "load/lines.h"
 
 void ResetProgram(bool batch) {
-  if (FirstLine) FreeLines();
+  if (Lines.First) FreeLines(Lines);
   char arg0[] = "zelvora";
   char* argv[] = {arg0, nullptr};
   InitState(1, argv);
@@ -201,7 +201,7 @@ RunResult RunZelvora(const std::vector<std::string>& args, const std::string& di
 
 std::vector<std::string> Texts() {
   std::vector<std::string> texts;
-  for (LineRec* line = FirstLine; line; line = line->Next) texts.emplace_back(View(line->Text));
+  for (LineRec* line = Lines.First; line; line = line->Next) texts.emplace_back(LineText(line));
   return texts;
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "console/keyboard.h"
 
 // Program-wide state as start-up leaves it, the default Settings, and a blank
 // virtual screen with an empty key script.
@@ -55,7 +56,7 @@ struct RunResult {
 RunResult RunZelvora(const std::vector<std::string>& args, const std::string& dir,
                      const std::string& input = "", long fileSizeLimit = -1);
 
-// The texts of the loaded lines, from FirstLine on.
+// The texts of the loaded lines, from Lines.First on.
 std::vector<std::string> Texts();
 
 // Success, or a message naming the first differing offset and both bytes.

@@ -1,0 +1,263 @@
+// Load, Go and Conf as the front ends run them over the engines.
+#include "editor/commands.h"
+
+#include <cstring>
+
+#include "config/confscreen.h"
+#include "config/settings.h"
+#include "console/keyboard.h"
+#include "console/message.h"
+#include "console/process.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "editor/menu.h"
+#include "editor/view.h"
+#include "load/loader.h"
+#include "sheet/convert.h"
+
+ShortString<WorksheetNameMax> WorksheetName;
+
+// The loader's texts, blanks included.
+static const char FileNamePrompt[] = "  File Name : ";
+static const char NotFoundText[] = " file was not found";
+static const char DefaultExtension[] = ".prn";
+static const char LoadingText[] = "Loading";
+static const char LoadingLineText[] = "Loading Line ";
+static const char LoadPressEnterText[] = "         Press <Enter> key to continue";
+static const char OutOfMemoryBoxText[] = "     File Cannot be loaded - Out of memory";
+static const char OutOfMemoryLineText[] = "File cannot be loaded - Out of memory";
+static const char TooManyLinesBoxText[] = "     File Cannot be loaded - more than 32767 lines";
+static const char TooManyLinesLineText[] = "File cannot be loaded - more than 32767 lines";
+
+// What a conversion run shows on the status row of the editor screen.
+static const char StartText[] = "Writing Spreadsheet";
+static const char CellText[] = "Writing Worksheet Cell ";
+// Longer than any progress text: "Writing Worksheet Cell 32766,253" is 32.
+static const char ProgressBlank[] = "                                ";
+
+// Why a run stopped, as batch mode prints it; the box indents the same text.
+// The cannot-create text is followed by WorksheetName.
+static const char DiskFullText[] = "Cannot write Worksheet - Disk is full";
+static const char CannotCreateText[] = "Cannot create Worksheet ";
+static const char OverPrintFileText[] = "Cannot write Worksheet over the print file";
+static const char BoxIndent[] = "    ";
+
+// The file-name prompt's window over the editor screen, in screen coordinates.
+constexpr int PromptLeft = 1, PromptTop = 2, PromptRight = 59, PromptBottom = 6;
+constexpr int PromptMessageMax = 40;
+constexpr int FileNameCol = 55;  // row 1: the name right-aligned in 24 columns
+constexpr int FileNameWidth = 24;
+constexpr int BatchFailureCode = 1;
+
+TextFile PrintFile;
+
+/* -------------------------------------------------------------- prompt -- */
+
+ShortString<FileNameMax> AskFileName(std::string_view message) {
+  if (!BatchMode) {
+    SetWindow(PromptLeft, PromptTop, PromptRight, PromptBottom);
+    SetColors(Config.Message);
+    ClearWindow();
+  }
+  if (!message.empty()) {
+    EndLine();
+    WriteText(message.substr(0, PromptMessageMax));
+    EndLine();
+  }
+  EndLine();
+  WriteText(FileNamePrompt);
+  char typed[FileNameMax];
+  int typedLen = ReadTypedLine(typed, FileNameMax);
+  if (!BatchMode) {
+    SetColors(Config.Standard);
+    UseWholeScreen();
+  }
+  if (typedLen == 0) {
+    if (BatchMode) EndProgram(BatchFailureCode);
+    ClearWindow();
+    EndProgram(0);
+  }
+  ShortString<FileNameMax> answer;
+  Assign(answer, std::string_view(typed, size_t(typedLen)));
+  return answer;
+}
+
+void OpenNamedPrintFile() {
+  for (;;) {
+    if (NeedsDefaultExtension(AsView(FileName))) Append(FileName, DefaultExtension);
+    if (OpenPrintFile(AsView(FileName), PrintFile).Code == ResultDone) return;
+    ShortString<PromptMessageMax> message;
+    Assign(message, AsView(FileName));
+    Append(message, NotFoundText);
+    FileName = AskFileName(AsView(message));
+  }
+}
+
+/* ------------------------------------------------------------ progress -- */
+
+// "Loading Line " and the counter, at column 5 of the status row, in one write.
+static void ShowLoadingLine(int32_t counter) {
+  constexpr size_t prefixLen = sizeof LoadingLineText - 1;
+  char text[prefixLen + 12];
+  std::memcpy(text, LoadingLineText, prefixLen);
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + counter % 10);
+    counter /= 10;
+  } while (counter > 0);
+  for (int i = 0; i < count; i++) text[prefixLen + size_t(i)] = digits[count - 1 - i];
+  SetColors(Config.Message);
+  MoveCursor(StatusCol, StatusRow);
+  WriteText(std::string_view(text, prefixLen + size_t(count)));
+  PresentFrameIfDue();
+}
+
+// Written over the previous text without clearing it: a shorter text leaves
+// the end of the longer one before it standing. The Message pair is set when
+// the run starts.
+static void ShowCellProgress(int32_t row, int32_t column) {
+  MoveCursor(StatusCol, StatusRow);
+  WriteText(CellText);
+  WriteNumber(row);
+  WriteChar(',');
+  WriteNumber(column);
+  PresentFrameIfDue();
+}
+
+/* --------------------------------------------------------------- loads -- */
+
+// Batch mode: the line between empty lines and the end of the program.
+// Interactive: a box that waits for Enter, then a fresh frame (DrawFrame sets
+// the Standard pair and clears the whole screen).
+static void ReportLoadFailure(const char* boxText, const char* lineText) {
+  if (BatchMode) {
+    ShowMessageLine(lineText);
+    EndProgram(BatchFailureCode);
+  }
+  ShowMessageBox(boxText, "", LoadPressEnterText, Config.Message);
+  UseWholeScreen();
+  DrawFrame();
+}
+
+void ReportOutOfMemory() {
+  ReportLoadFailure(OutOfMemoryBoxText, OutOfMemoryLineText);
+}
+
+void ReportTooManyLines() {
+  ReportLoadFailure(TooManyLinesBoxText, TooManyLinesLineText);
+}
+
+bool LoadPrintFile() {
+  OpenNamedPrintFile();
+  FreeLines(Lines);
+  ResetView();
+  Result r = ReadPrintFile(PrintFile, Lines, BatchMode ? nullptr : ShowLoadingLine);
+  CloseTextFile(PrintFile);
+  switch (r.Code) {
+    case ResultDone:
+      ClearBorders(BorderRow);
+      return true;
+    case ResultOutOfMemory:
+      ReportOutOfMemory();
+      return false;
+    case ResultTooManyLines:
+      ReportTooManyLines();
+      return false;
+    default:
+      RunTimeError(ErrDiskRead);
+  }
+}
+
+void LoadCommand() {
+  if (FileName.Len == 0 || Lines.First) FileName = AskFileName("");
+  SetColors(Config.Message);
+  MoveCursor(StatusCol, StatusRow);
+  WriteText(LoadingText);
+  FreeLines(Lines);
+  View.TopLine = nullptr;
+  SetColors(Config.Standard);
+  MoveCursor(FileNameCol, 1);
+  for (int pad = FileNameWidth - FileName.Len; pad > 0; pad--) WriteChar(' ');
+  WriteText(AsView(FileName));
+  // A longer name shown before may have reached columns 79 and 80.
+  if (CursorY() == 1) ClearToEndOfRow();
+  LoadPrintFile();
+  View.TopLine = Lines.First;
+  RedrawView(View.TopLine);
+  MoveCursor(1, StatusRow);
+  ClearToEndOfRow();
+}
+
+/* ----------------------------------------------------------------- Go -- */
+
+// Batch mode: the report line, then the end of the program. Interactive:
+// the box, then the screen repainted.
+static void ReportStop(const char* text, std::string_view name) {
+  if (BatchMode) {
+    EndLine();
+    WriteText(text);
+    WriteText(name);
+    EndLine();
+    EndLine();
+    EndProgram(BatchFailureCode);
+  }
+  ShortString<MessageBoxLineMax> line;
+  Assign(line, BoxIndent);
+  Append(line, text);
+  Append(line, name);
+  ShowMessageBox(AsView(line), "", BoxContinueText, Config.Message);
+  RestoreScreen();
+}
+
+static SheetOut WorksheetOut;
+
+bool ConvertRun() {
+  if (!Lines.First) return false;  // a load that failed at its first line: nothing to write
+  if (!BatchMode) {
+    SetColors(Config.Message);  // stays set for every cell's progress text
+    MoveCursor(StatusCol, StatusRow);
+    WriteText(StartText);
+  }
+  OutputForm form = FormOfSetting(AsView(Config.Form));
+  FormWorksheetName(AsView(FileName), form, WorksheetName);
+  ConvertJob job{&Lines,
+                 &BorderRow,
+                 form,
+                 Config.TextAlign,
+                 Config.Comma,
+                 AsView(FileName),
+                 AsView(WorksheetName),
+                 BatchMode ? nullptr : ShowCellProgress,
+                 &WorksheetOut};
+  Result r = ConvertLines(job);
+  switch (r.Code) {
+    case ResultDone:
+      break;
+    case ResultOverPrintFile:
+      ReportStop(OverPrintFileText, "");
+      return false;
+    case ResultCannotCreate:
+      ReportStop(CannotCreateText, AsView(WorksheetName));
+      return false;
+    case ResultDiskFull:
+      ReportStop(DiskFullText, "");
+      return false;
+    default:
+      RunTimeError(DosErrorFromErrno(r.Errno));
+  }
+  if (!BatchMode) {
+    SetColors(Config.Standard);
+    MoveCursor(StatusCol, StatusRow);
+    WriteText(ProgressBlank);
+  }
+  return true;
+}
+
+/* --------------------------------------------------------------- Conf -- */
+
+void ConfCommand() {
+  Configure(DrivePath, Config);
+  DrawFrame();
+  RedrawView(View.TopLine);
+}

@@ -1,0 +1,40 @@
+// The commands both front ends run: loading the print file, the conversion
+// run, and (editor only) the configuration screen. Each owns its progress
+// texts, its reports (a box in the editor, a line in batch mode) and, in
+// batch mode, the end of the program on a failure.
+#pragma once
+
+#include <string_view>
+
+#include "app/state.h"
+#include "console/files.h"
+
+// The worksheet's name from the last conversion run.
+constexpr int WorksheetNameMax = FileNameMax + 5;
+extern ShortString<WorksheetNameMax> WorksheetName;
+
+// The print file, open only while a load is under way.
+extern TextFile PrintFile;
+
+// Asks for a file name (message of at most 40 characters, possibly empty).
+// Never returns an empty name: an empty answer ends the program.
+ShortString<FileNameMax> AskFileName(std::string_view message);
+// Opens FileName (".prn" added to a name without a full stop) as PrintFile,
+// asking for another name until one opens.
+void OpenNamedPrintFile();
+// Opens FileName as OpenNamedPrintFile does and reads it into Lines (freed
+// first). A
+// failure is reported; in batch mode it ends the program. True when every
+// line was read.
+bool LoadPrintFile();
+// The load failures, as the loader reports them.
+void ReportOutOfMemory();
+void ReportTooManyLines();
+// The editor's Load: the prompt when a name is needed, the load, the redraw.
+void LoadCommand();
+// Go: writes Lines as a worksheet named after FileName in the form of the
+// Settings. True when it was written in full. In batch mode every failure
+// but an empty Lines ends the program with exit code 1.
+bool ConvertRun();
+// The editor's Conf: the configuration screen, then the editor repainted.
+void ConfCommand();
