@@ -6,7 +6,7 @@
 // whose rest was already waiting would fall apart.
 //
 // A key is a character 0..255, or ExtendedKey + the PC scan code of an extended
-// key (ScanUp, ScanF1, ScanAltL, ... of console/keyboard.h, the same codes that
+// key (ScanUp, ScanF1, ScanAltL, ... of console/keycodes.h, the same codes that
 // ReadKey hands on). Every byte ends up in exactly one
 // decoded key or in one swallowed sequence: a sequence the program has no key
 // for never reaches it as characters.
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "console/keyboard.h"
+#include "console/keycodes.h"
 
 // A lone ESC with nothing after it for this long is the Esc key; sooner, it
 // starts a sequence or an Alt key.

@@ -10,7 +10,6 @@
 #include "console/process.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "editor/menu.h"
 #include "editor/view.h"
 #include "load/loader.h"
 #include "sheet/convert.h"

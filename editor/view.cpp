@@ -7,7 +7,7 @@
 #include "app/state.h"
 #include "config/settings.h"
 #include "console/screen.h"
-#include "editor/menu.h"
+#include "editor/menuitems.h"
 
 static const char TitleText[] = "  --- Zelvora ---";
 static const char PreviewCommand[] = "zelvora ";

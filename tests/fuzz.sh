@@ -12,5 +12,6 @@ for target in build-fuzz/*_fuzz; do
   corpus="build-fuzz/corpus-$(basename "$target")"
   mkdir -p "$corpus"
   echo "fuzzing $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" \
+    "tests/fuzz/corpus/$(basename "$target")" 2>&1 | tail -n 12
 done

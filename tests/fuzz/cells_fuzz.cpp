@@ -1,4 +1,4 @@
-// libFuzzer target for WriteCell on arbitrary fields. The first input byte
+// Fuzz target for WriteCell on arbitrary fields. The first input byte
 // picks TextAlign and Comma, the next four the row and column, the rest (at
 // most 255 bytes) is the field. Every call must write exactly one record with
 // the right length fields, and a number record must hold exactly N / 10^k cut
@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
 #include "sheet/cells.h"
 #include "sheet/worksheet.h"
 
@@ -193,33 +192,33 @@ uint8_t Sink[600];
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   static const char Aligns[] = {'L', 'C', 'R', 'x'};
-  DefaultSettings(Config);
-  Config.TextAlign = Aligns[data[0] & 3];
-  Config.Comma = data[0] & 4 ? 'N' : 'Y';
+  char textAlign = Aligns[data[0] & 3];
+  char comma = data[0] & 4 ? 'N' : 'Y';
   int16_t row = int16_t(Word(data + 1)), column = int16_t(Word(data + 3));
   std::string_view field(reinterpret_cast<const char*>(data + 5), size - 5 < 255 ? size - 5 : 255);
 
-  MemorySinkRec sink{Sink, 0, int(sizeof Sink)};
-  MemorySink = &sink;
-  WriteCell(row, column, field);
-  MemorySink = nullptr;
-  if (WriteFailed) Fail("short write into a sink with room", field);
+  static SheetOut out;
+  out = SheetOut{};
+  out.Memory = Sink;
+  out.MemoryCapacity = sizeof Sink;
+  WriteCell(out, row, column, field, StyleOfSettings(textAlign, comma));
+  if (!FlushSheet(out)) Fail("short write into a sink with room", field);
 
-  if (sink.Size < 4) Fail("no record", field);
+  if (out.MemorySize < 4) Fail("no record", field);
   int type = Word(Sink), length = Word(Sink + 2);
-  if (length != sink.Size - 4) Fail("length field differs from the record written", field);
+  if (size_t(length) != out.MemorySize - 4) Fail("length field differs from the record written", field);
   if (Word(Sink + 5) != uint16_t(column) || Word(Sink + 7) != uint16_t(row))
     Fail("wrong cell address", field);
 
   Expectation x = Expect(field);
   if (x.Number && AboveRange(x)) x.Number = false;
-  uint8_t display = Config.Comma == 'Y' ? 0x40 : 0x00;
+  uint8_t display = comma == 'Y' ? 0x40 : 0x00;
   if (!x.Number) {
     size_t first = field.find_first_not_of(' ');
     std::string_view text = first == std::string_view::npos
                                 ? ""
                                 : field.substr(first, field.find_last_not_of(' ') + 1 - first);
-    const char prefix = Config.TextAlign == 'C' ? '^' : Config.TextAlign == 'R' ? '"' : '\'';
+    const char prefix = textAlign == 'C' ? '^' : textAlign == 'R' ? '"' : '\'';
     if (type != 15 || length != int(text.size()) + 7) Fail("expected a label record", field);
     if (Sink[4] != 0 || Sink[9] != uint8_t(prefix)) Fail("wrong label format or prefix", field);
     if (std::memcmp(Sink + 10, text.data(), text.size()) != 0 || Sink[10 + text.size()] != 0)

@@ -1,8 +1,8 @@
-// libFuzzer target: ReadPrintFile on arbitrary bytes. The list it builds must
+// Fuzz target: ReadPrintFile on arbitrary bytes. The list it builds must
 // keep every rule of the line store, hold no line end in any text, and match
-// the lines a plain reading of the byte rules gives. A first byte below 32
-// also makes that allocation of the load fail (0: none), so partial lists
-// are checked too.
+// the lines a plain reading of the byte rules gives, and the result must say
+// why a load stopped. A first byte of 1 also makes the first block of lines
+// fail to allocate, so a failed load is checked too.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "config/settings.h"
-#include "console/screen.h"
+#include "console/files.h"
 #include "load/lines.h"
 #include "load/loader.h"
 
@@ -53,18 +51,11 @@ std::vector<std::string> ExpectedLines(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = false;
-  if (!started) {
-    StartConsole(ConsoleVirtual);
-    DefaultSettings(Config);
-    started = true;
-  }
-  if (Lines.First) FreeLines(Lines);
-  BatchMode = false;
-  ClearBorders(BorderRow);
-  BorderRow.At[7] = '|';
-  int failAt = size > 0 && data[0] < 32 ? data[0] : 0;
-  FailLineAllocationAt = failAt;
+  static LineList lines;
+  static TextFile file;
+  FreeLines(lines);
+  bool failing = size > 0 && data[0] == 1;
+  FailLineAllocationAt = failing ? 1 : 0;
 
   int fd = memfd_create("print-file", MFD_CLOEXEC);
   if (fd < 0) Fail("memfd_create");
@@ -74,45 +65,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     done += size_t(n);
   }
   lseek(fd, 0, SEEK_SET);
-  PrintFile.Fd = fd;
-  PrintFile.Pos = PrintFile.Count = 0;
-  ScriptKeys("\r");  // closes the message box of a load that stops early
-  ReadPrintFile();
-  CloseTextFile(PrintFile);
-  while (KeysLeft()) ReadKey();
+  file.Fd = fd;
+  file.Pos = file.Count = file.Errno = 0;
+  Result result = ReadPrintFile(file, lines, nullptr);
+  CloseTextFile(file);
   FailLineAllocationAt = 0;
-  View.TopLine = Lines.First;
 
-  if (const char* fault = LineListFault()) Fail(fault);
+  if (const char* fault = LineListFault(lines)) Fail(fault);
   std::vector<std::string> expected = ExpectedLines(data, size);
   size_t kept = expected.size();
-  bool stopped = false;
+  ResultCode code = ResultDone;
   if (kept > size_t(MaxLines)) {
     kept = size_t(MaxLines);
-    stopped = true;
+    code = ResultTooManyLines;
   }
   size_t measured = kept;
-  if (failAt > 0 && size_t(failAt) <= kept) {
-    kept = size_t(failAt) - 1;
-    measured = size_t(failAt);
-    stopped = true;
+  if (failing) {
+    kept = 0;
+    measured = 1;
+    code = ResultOutOfMemory;
   }
   size_t longest = 0;
   for (size_t i = 0; i < measured; i++)
     if (expected[i].size() > longest) longest = expected[i].size();
 
   size_t count = 0;
-  for (LineRec* line = Lines.First; line; line = line->Next, count++) {
-    if (line->Text.Len > MaxLineLen) Fail("a text longer than 255 characters");
-    for (int i = 0; i < line->Text.Len; i++)
-      if (line->Text.Chars[i] == 13 || line->Text.Chars[i] == 10) Fail("a line end in a text");
-    if (count >= kept || std::string(LineText(line)) != expected[count]) Fail("wrong line");
+  for (const LineRec* line = lines.First; line; line = line->Next, count++) {
+    std::string_view text = LineText(line);
+    if (text.size() > size_t(MaxLineLen)) Fail("a text longer than 255 characters");
+    if (text.find_first_of("\r\n") != std::string_view::npos) Fail("a line end in a text");
+    if (count >= kept || std::string(text) != expected[count]) Fail("wrong line");
   }
   if (count != kept) Fail("wrong number of lines");
-  if (size_t(Lines.Longest) != longest) Fail("wrong Lines.Longest");
-  if (IsBorder(BorderRow, 7) != stopped) Fail("BorderRow blanked when it should not be, or kept");
-  if (OutOfMemory !=
-      (failAt > 0 && size_t(failAt) <= expected.size() && size_t(failAt) <= size_t(MaxLines)))
-    Fail("OutOfMemory wrong");
+  if (size_t(lines.Longest) != longest) Fail("wrong Longest");
+  if (result.Code != code) Fail("wrong result");
   return 0;
 }

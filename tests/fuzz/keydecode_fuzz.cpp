@@ -4,7 +4,6 @@
 // Checks: every byte ends up in exactly one key or one swallowed sequence;
 // every key is a character or an extended key; and reads that come quickly
 // (within the Esc wait) decode exactly as if all bytes had come at once.
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,10 +34,14 @@ static void Finish(KeyDecoder& d, Run& run, int64_t nowMs) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider in(data, size);
-  bool utf8 = in.ConsumeBool();
-  std::vector<uint8_t> bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 512));
-  std::vector<uint8_t> control = in.ConsumeRemainingBytes<uint8_t>();
+  // Byte 0: the locale; byte 1: half the count of key bytes that follow;
+  // the rest: where the reads are split and how long each pause is.
+  if (size < 2) return 0;
+  bool utf8 = data[0] & 1;
+  size_t count = size_t(data[1]) * 2;
+  if (count > size - 2) count = size - 2;
+  std::vector<uint8_t> bytes(data + 2, data + 2 + count);
+  std::vector<uint8_t> control(data + 2 + count, data + size);
 
   // All at once.
   Run whole;
