@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs two builds of the program on the same generated print files, column
+# lists and Settings, and fails on the first case whose report, exit code or
+# worksheet bytes differ. For changes that must not change what is written.
+#   tests/compare_binaries.sh OLD_BINARY NEW_BINARY [CASES]
+set -euo pipefail
+old=$(realpath "$1") new=$(realpath "$2") cases=${3:-1000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$(dirname "$0")/.."
+cp examples/SALES.PRN "$work/SALES.PRN"
+exec python3 - "$old" "$new" "$cases" "$work" <<'PY'
+import os, random, subprocess, sys
+old, new, cases, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+rng = random.Random(20261223)
+words = ["North", "South", "A. Berger", "Net sales", "Total", "CR", "DR", "x"]
+
+def field():
+    k = rng.random()
+    if k < 0.35:
+        n = rng.randint(0, 10 ** rng.randint(1, 12))
+        s = f"{n:,}" if rng.random() < 0.5 else str(n)
+        if rng.random() < 0.6:
+            s += "." + "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 4)))
+        return rng.choice(["", "-", "(", "$"]) + s + rng.choice(["", " CR", " DR", "-", ")", "%"])
+    if k < 0.45:
+        return "".join(rng.choice("0123456789.,- ()$CRDcrd") for _ in range(rng.randint(1, 12)))
+    if k < 0.55:
+        return " " * rng.randint(0, 6)
+    return " ".join(rng.choice(words) for _ in range(rng.randint(1, 3)))
+
+def print_file():
+    ends = rng.choice([b"\r\n", b"\n", b"\r"])
+    out = bytearray()
+    for _ in range(rng.randint(0, 60)):
+        line = "".join(field().ljust(rng.randint(1, 14)) for _ in range(rng.randint(0, 12)))
+        out += line.encode()[: rng.choice([255, 300, 80])] + ends
+    if rng.random() < 0.1:
+        out += bytes(rng.randint(0, 255) for _ in range(rng.randint(1, 40)))
+    if rng.random() < 0.1:
+        out += b"\x1a trailing"
+    return bytes(out)
+
+def column_list():
+    cols = sorted(rng.sample(range(1, 256), rng.randint(0, 12)))
+    text = ",".join(str(c) if rng.random() < 0.8 else "$%X" % c for c in cols)
+    if rng.random() < 0.05:
+        text += "," + rng.choice(["0", "256", "x", "", "-3"])
+    return "/c=" + (text or "1")
+
+def settings():
+    form = rng.choice([b"Wk1", b"Wks", b"wk1", b"WKS", b"Xls"])
+    return (bytes([15, 0, 0, 15, 0, 15, len(form)]) + form.ljust(4, b"\0") +
+            bytes([rng.choice(b"LCRx"), rng.choice(b"YNy")]))
+
+def run(binary, d, name, cols):
+    for f in os.listdir(d):
+        if f.endswith((".wk1", ".wks")):
+            os.unlink(os.path.join(d, f))
+    r = subprocess.run([binary, name, cols], cwd=d, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=20)
+    sheets = {f: open(os.path.join(d, f), "rb").read()
+              for f in sorted(os.listdir(d)) if f.endswith((".wk1", ".wks"))}
+    return r.returncode, r.stdout, r.stderr, sheets
+
+for case in range(cases):
+    d = os.path.join(work, "case")
+    os.makedirs(d, exist_ok=True)
+    name = rng.choice(["report.prn", "REPORT.PRN", "report", "r.txt"])
+    for f in os.listdir(d):
+        os.unlink(os.path.join(d, f))
+    on_disk = name if "." in name else name + ".prn"
+    open(os.path.join(d, on_disk), "wb").write(print_file())
+    open(os.path.join(d, "zelvora.cnf"), "wb").write(settings())
+    cols = column_list()
+    a, b = run(old, d, name, cols), run(new, d, name, cols)
+    if a != b:
+        print(f"case {case} differs: {name} {cols}")
+        print("old:", a[0], a[1][-300:], list(a[3]))
+        print("new:", b[0], b[1][-300:], list(b[3]))
+        sys.exit(1)
+print(f"{cases} cases: reports, exit codes and worksheets identical")
+PY
