@@ -48,15 +48,21 @@ std::string Fit(std::string text, int width, bool right) {
   return right ? pad + text : text + pad;
 }
 
+// Whole units, with a comma every three digits when asked, and the cents. The
+// text is put together in char buffers: GCC 12 at -O2 and -O3 warns falsely
+// (-Wrestrict) on the std::string concatenations once they are inlined here.
 std::string Amount(bool separators) {
-  long cents = long(Next() % 10000000);
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%ld", cents / 100);
-  std::string whole = digits;
-  if (separators)
-    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
-  std::snprintf(digits, sizeof digits, ".%02ld", cents % 100);
-  return whole + digits;
+  unsigned long cents = Next() % 10000000;
+  char whole[16];
+  int length = std::snprintf(whole, sizeof whole, "%lu", cents / 100);
+  char text[32];
+  int n = 0;
+  for (int i = 0; i < length; i++) {
+    if (separators && i > 0 && (length - i) % 3 == 0) text[n++] = ',';
+    text[n++] = whole[i];
+  }
+  std::snprintf(text + n, sizeof text - size_t(n), ".%02lu", cents % 100);
+  return text;
 }
 
 // One line of a ledger listing: date, account, description, amounts in the
@@ -68,19 +74,28 @@ std::string LedgerLine(int n) {
   std::snprintf(date, sizeof date, "%02u/%02u/89", Next() % 12 + 1, Next() % 28 + 1);
   char account[16];
   std::snprintf(account, sizeof account, "AC-%05u", Next() % 100000);
-  std::string description = Words[Next() % 16];
-  description += " ";
-  description += Words[Next() % 16];
+  char description[32];
+  std::snprintf(description, sizeof description, "%s %s", Words[Next() % 16], Words[Next() % 16]);
+  std::string plain = Amount(true);
+  char bracketed[40];
+  std::snprintf(bracketed, sizeof bracketed, "(%s)", Amount(true).c_str());
+  std::string quantity = std::to_string(Next() % 1000);
+  char side[40];
+  std::snprintf(side, sizeof side, "%s %s", Amount(false).c_str(), Next() % 2 ? "CR" : "DR");
+  char dollars[40];
+  std::snprintf(dollars, sizeof dollars, "$%s", Amount(true).c_str());
+  char rate[16];
+  std::snprintf(rate, sizeof rate, "%u.%u%%", Next() % 100, Next() % 10);
   std::string fields[11] = {
       date,
       account,
       description,
-      Amount(true),
-      "(" + Amount(true) + ")",
-      std::to_string(Next() % 1000),
-      Amount(false) + (Next() % 2 ? " CR" : " DR"),
-      "$" + Amount(true),
-      std::to_string(Next() % 100) + "." + std::to_string(Next() % 10) + "%",
+      plain,
+      bracketed,
+      quantity,
+      side,
+      dollars,
+      rate,
       Words[Next() % 16],
       Next() % 3 ? "Yes" : "",
   };
