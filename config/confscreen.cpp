@@ -11,22 +11,22 @@
 // The labels coincide with the window's text, so drawing one over its
 // position changes only its colours.
 const ConfigItem ConfigItems[ConfigItemCount + 1] = {
-    // Label, Col, Row, Action, Pair, Up, Down, Left, Right
-    {"", 0, 0, LeaveScreen, PairNone, 0, 0, 0, 0},  // not an item
+    // Label, Col, Row, Action, Target, Up, Down, Left, Right
+    {"", 0, 0, LeaveScreen, TargetNone, 0, 0, 0, 0},  // not an item
     {"F", 15, 4, StepForeground, PairStandard, 1, 3, 1, 2},
     {"B", 21, 4, StepBackground, PairStandard, 2, 4, 1, 2},
     {"F", 15, 6, StepForeground, PairBorder, 1, 5, 3, 4},
     {"B", 21, 6, StepBackground, PairBorder, 2, 6, 3, 4},
     {"F", 15, 8, StepForeground, PairMessage, 3, 7, 5, 6},
     {"B", 21, 8, StepBackground, PairMessage, 4, 8, 5, 6},
-    {"Wks", 14, 10, ChooseForm, PairNone, 5, 9, 7, 8},
-    {"Wk1", 20, 10, ChooseForm, PairNone, 6, 11, 7, 8},
-    {"L", 15, 12, ChooseAlign, PairNone, 7, 12, 9, 10},
-    {"C", 18, 12, ChooseAlign, PairNone, 7, 12, 9, 11},
-    {"R", 21, 12, ChooseAlign, PairNone, 8, 13, 10, 11},
-    {"Y", 15, 14, ChooseComma, PairNone, 9, 14, 12, 13},
-    {"N", 21, 14, ChooseComma, PairNone, 11, 14, 12, 13},
-    {"Save", 14, 16, LeaveScreen, PairNone, 12, 14, 14, 14},
+    {"Wks", 14, 10, ChooseForm, TargetNone, 5, 9, 7, 8},
+    {"Wk1", 20, 10, ChooseForm, TargetNone, 6, 11, 7, 8},
+    {"L", 15, 12, ChooseLetter, LetterAlign, 7, 12, 9, 10},
+    {"C", 18, 12, ChooseLetter, LetterAlign, 7, 12, 9, 11},
+    {"R", 21, 12, ChooseLetter, LetterAlign, 8, 13, 10, 11},
+    {"Y", 15, 14, ChooseLetter, LetterComma, 9, 14, 12, 13},
+    {"N", 21, 14, ChooseLetter, LetterComma, 11, 14, 12, 13},
+    {"Save", 14, 16, LeaveScreen, TargetNone, 12, 14, 14, 14},
 };
 
 // The sample word of each pair, drawn in that pair at column 3 of its row.
@@ -77,20 +77,28 @@ constexpr int ConfigTextRows = int(sizeof ConfigText / sizeof ConfigText[0]);
 
 // Where the current Form, TextAlign and Comma are shown.
 constexpr int FormCol = 8, FormRow = 10;
-constexpr int AlignCol = 9, AlignRow = 12;
-constexpr int CommaCol = 9, CommaRow = 14;
+
+// Where the current TextAlign and Comma are shown, by ConfigTarget.
+struct LetterField {
+  char Settings::*Field;
+  uint8_t Col, Row;
+};
+static const LetterField LetterFields[] = {
+    {&Settings::TextAlign, 9, 12},  // LetterAlign
+    {&Settings::Comma, 9, 14},      // LetterComma
+};
 
 // The message box for a configuration file that could not be created.
 static const char SaveFailedText[] = "    Cannot save configuration - ";
 
 // The field of a Settings record that holds pair.
-static ColorPair Settings::*PairField(ConfigPair pair) {
+static ColorPair Settings::*PairField(ConfigTarget pair) {
   if (pair == PairBorder) return &Settings::Border;
   if (pair == PairMessage) return &Settings::Message;
   return &Settings::Standard;
 }
 
-static void WriteSample(const Settings& settings, ConfigPair pair) {
+static void WriteSample(const Settings& settings, ConfigTarget pair) {
   SetColors(settings.*PairField(pair));
   WriteText(SampleWords[pair].Word);
 }
@@ -150,14 +158,14 @@ void ActivateItem(Settings& settings, int item, bool& done) {
   switch (it.Action) {
     case StepForeground:
     case StepBackground: {
-      ColorPair& pair = settings.*PairField(it.Pair);
+      ColorPair& pair = settings.*PairField(it.Target);
       if (it.Action == StepForeground) {
         pair.Fg = pair.Fg < 15 ? uint8_t(pair.Fg + 1) : 0;
       } else {
         pair.Bg = pair.Bg < 7 ? uint8_t(pair.Bg + 1) : 0;
       }
-      MoveCursor(SampleCol, SampleWords[it.Pair].Row);
-      WriteSample(settings, it.Pair);
+      MoveCursor(SampleCol, SampleWords[it.Target].Row);
+      WriteSample(settings, it.Target);
       break;
     }
     case ChooseForm:
@@ -166,18 +174,14 @@ void ActivateItem(Settings& settings, int item, bool& done) {
       MoveCursor(FormCol, FormRow);
       WriteText(AsView(settings.Form));
       break;
-    case ChooseAlign:
-      settings.TextAlign = it.Label[0];
+    case ChooseLetter: {
+      const LetterField& letter = LetterFields[it.Target - LetterAlign];
+      settings.*letter.Field = it.Label[0];
       SetColors(settings.Message);
-      MoveCursor(AlignCol, AlignRow);
-      WriteChar(uint8_t(settings.TextAlign));
+      MoveCursor(letter.Col, letter.Row);
+      WriteChar(uint8_t(it.Label[0]));
       break;
-    case ChooseComma:
-      settings.Comma = it.Label[0];
-      SetColors(settings.Message);
-      MoveCursor(CommaCol, CommaRow);
-      WriteChar(uint8_t(settings.Comma));
-      break;
+    }
     case LeaveScreen:
       done = true;
       break;

@@ -12,19 +12,27 @@ enum ConfigAction : uint8_t {
   StepForeground,  // 0..15, then 0
   StepBackground,  // 0..7, then 0
   ChooseForm,      // Form becomes the item's label
-  ChooseAlign,     // TextAlign becomes the label's character
-  ChooseComma,     // Comma becomes the label's character
+  ChooseLetter,    // the item's Settings letter becomes the label's character
   LeaveScreen,
 };
 
-// Which colour pair a colour item steps.
-enum ConfigPair : uint8_t { PairStandard, PairBorder, PairMessage, PairNone };
+// What an item changes: a colour pair, or a one-letter Setting.
+enum ConfigTarget : uint8_t {
+  PairStandard,
+  PairBorder,
+  PairMessage,
+  LetterAlign,  // TextAlign
+  LetterComma,  // Comma
+  TargetNone,
+};
 
+// To add an item: its row here (neighbours included, and the neighbours that
+// lead to it), ConfigItemCount, and its text in the window's text table.
 struct ConfigItem {
   const char* Label;
   uint8_t Col, Row;  // first character of the label, inside the window
   ConfigAction Action;
-  ConfigPair Pair;
+  ConfigTarget Target;
   uint8_t Up, Down, Left, Right;  // the item each arrow key moves to
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/files.h"
+#include "console/strings.h"
 
 ConsoleState Screen;
 
@@ -165,8 +166,8 @@ void WriteChar(uint8_t ch) {
 }
 
 void WriteNumber(long value, int width) {
-  char digits[32];
-  int n = std::snprintf(digits, sizeof digits, "%ld", value);
+  char digits[20];
+  int n = PutDecimal(digits, value);
   char out[64];
   int pad = width > n ? width - n : 0;
   if (pad > 32) pad = 32;

@@ -38,6 +38,22 @@ inline void Append(ShortString<C>& s, std::string_view text) {
   s.Len = typename ShortString<C>::LengthType(s.Len + n);
 }
 
+// The decimal digits of value, a minus sign first when it is negative, into
+// out (room for 20 characters); returns how many were written.
+inline int PutDecimal(char* out, long value) {
+  char digits[20];
+  int n = 0;
+  unsigned long magnitude = value < 0 ? 0ul - (unsigned long)value : (unsigned long)value;
+  do {
+    digits[n++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  int at = 0;
+  if (value < 0) out[at++] = '-';
+  while (n > 0) out[at++] = digits[--n];
+  return at;
+}
+
 template <int C>
 inline void AppendChar(ShortString<C>& s, char c) {
   if (s.Len < C) s.Chars[s.Len++] = c;

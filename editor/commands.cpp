@@ -97,15 +97,9 @@ void OpenNamedPrintFile() {
 // "Loading Line " and the counter, at column 5 of the status row, in one write.
 static void ShowLoadingLine(int32_t counter) {
   constexpr size_t prefixLen = sizeof LoadingLineText - 1;
-  char text[prefixLen + 12];
+  char text[prefixLen + 20];
   std::memcpy(text, LoadingLineText, prefixLen);
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = char('0' + counter % 10);
-    counter /= 10;
-  } while (counter > 0);
-  for (int i = 0; i < count; i++) text[prefixLen + size_t(i)] = digits[count - 1 - i];
+  int count = PutDecimal(text + prefixLen, counter);
   SetColors(Config.Message);
   MoveCursor(StatusCol, StatusRow);
   WriteText(std::string_view(text, prefixLen + size_t(count)));

@@ -22,15 +22,13 @@ constexpr int PreviewBudgetLimit = 70;
 // its last three digits with leading zeros (1005 as "005"), so the margin
 // never grows and line 5 and line 1005 still look different.
 static void WriteLineNumber(int lineNo) {
-  char digits[MarginWidth];
-  if (lineNo >= 1000) {
-    lineNo %= 1000;
-    for (int i = MarginWidth - 1; i >= 0; i--, lineNo /= 10) digits[i] = char('0' + lineNo % 10);
-  } else {
-    for (int i = MarginWidth - 1; i >= 0; i--, lineNo /= 10)
-      digits[i] = (lineNo > 0 || i == MarginWidth - 1) ? char('0' + lineNo % 10) : ' ';
+  if (lineNo < 1000) {
+    WriteNumber(lineNo, MarginWidth);
+    return;
   }
-  WriteText(std::string_view(digits, MarginWidth));
+  char digits[20];
+  int n = PutDecimal(digits, 1000 + lineNo % 1000);  // "1005": its last three digits
+  WriteText(std::string_view(digits + n - MarginWidth, MarginWidth));
 }
 
 void DrawFrame() {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+// To add a record: its kind here, its layout in RecordLayouts (same order),
+// and one writer in sheet/worksheet.cpp.
 enum RecordKind : uint8_t {
   BeginningRecord,
   ColumnWidthRecord,
