@@ -27,23 +27,27 @@ CellStyle StyleOfSettings(char textAlign, char comma) {
 
 // What the scan of one field has found.
 struct ScanState {
-  char* Digits;  // the digits and full stops of the field, in order
-  int Count;
-  bool Negative;  // a minus sign, an opening parenthesis or a CR suffix
-  bool GapSeen;   // a blank after at least one collected character
-  bool IsText;    // the field is text; the scan has stopped
+  char* Digits;     // the digits of the field, in order, full stops left out
+  int DigitCount;
+  int Collected;    // digits and full stops
+  int Points;       // full stops
+  int WholeDigits;  // digits before the first full stop
+  uint64_t Number;  // the digits as an integer, while there are at most 19
+  bool Negative;    // a minus sign, an opening parenthesis or a CR suffix
+  bool GapSeen;     // a blank after at least one collected character
+  bool IsText;      // the field is text; the scan has stopped
 };
 
 // What each character does to the scan.
-enum CharClass : uint8_t { IgnoredChar, FigureChar, SignChar, BlankChar, LetterChar };
+enum CharClass : uint8_t { IgnoredChar, DigitChar, PointChar, SignChar, BlankChar, LetterChar };
 
 // Digits and the full stop are collected; a minus sign or an opening
 // parenthesis makes the figure negative; everything not listed (commas,
 // currency and percent signs, tabs, control characters, 128..255) is ignored.
 static constexpr std::array<CharClass, 256> CharClasses() {
   std::array<CharClass, 256> of{};
-  for (int c = '0'; c <= '9'; c++) of[c] = FigureChar;
-  of['.'] = FigureChar;
+  for (int c = '0'; c <= '9'; c++) of[c] = DigitChar;
+  of['.'] = PointChar;
   of['-'] = SignChar;
   of['('] = SignChar;
   of[' '] = BlankChar;
@@ -58,71 +62,88 @@ static bool LetterAt(std::string_view field, size_t i, char upper) {
   return i < field.size() && (uint8_t(field[i]) & 0xDF) == uint8_t(upper);
 }
 
+// The scan works in locals and stores its findings once at the end: a store
+// of a digit through a char pointer could otherwise alias every field of the
+// state and force each to be read again.
 static void ScanField(std::string_view field, ScanState& scan) {
-  for (size_t i = 0; i < field.size() && !scan.IsText; i++) {
-    char c = field[i];
-    switch (ClassOf[uint8_t(c)]) {
-      case FigureChar:
-        if (scan.GapSeen)
-          scan.IsText = true;
-        else
-          scan.Digits[scan.Count++] = c;
-        break;
-      case SignChar:
-        scan.Negative = true;
-        break;
-      case BlankChar:
-        if (scan.Count) scan.GapSeen = true;
-        break;
-      case LetterChar:
-        // Only the accounting suffixes CR and DR let the scan go on; each
-        // step over the R leaves i on it, so the loop moves past it.
-        scan.IsText = true;
-        if (LetterAt(field, i, 'C') && LetterAt(field, i + 1, 'R')) {
-          scan.Negative = true;
-          scan.IsText = false;
-          i++;
-        }
-        if (LetterAt(field, i, 'D') && LetterAt(field, i + 1, 'R')) {
-          scan.IsText = false;
-          i++;
-        }
-        break;
-      case IgnoredChar:
-        break;
+  const char* f = field.data();
+  const size_t n = field.size();
+  char* digits = scan.Digits;
+  int digitCount = 0, collected = 0, points = 0, wholeDigits = 0;
+  uint64_t number = 0;
+  bool negative = false, gapSeen = false, isText = false;
+  // Leading blanks change nothing: passed over eight at a time.
+  size_t start = 0;
+  constexpr uint64_t EightBlanks = 0x2020202020202020ull;
+  for (uint64_t word; start + 8 <= n; start += 8) {
+    std::memcpy(&word, f + start, 8);
+    if (word != EightBlanks) break;
+  }
+  // Tested in the order of their frequency in reports, as plain branches:
+  // a jump table's indirect jump is mispredicted at nearly every character.
+  for (size_t i = start; i < n && !isText; i++) {
+    char c = f[i];
+    CharClass kind = ClassOf[uint8_t(c)];
+    if (kind == BlankChar) {
+      gapSeen |= collected != 0;
+    } else if (kind == DigitChar) {
+      isText = gapSeen;
+      digits[digitCount++] = c;
+      number = number * 10 + uint64_t(c - '0');
+      collected++;
+    } else if (kind == IgnoredChar) {
+      continue;
+    } else if (kind == PointChar) {
+      isText = gapSeen;
+      if (points++ == 0) wholeDigits = digitCount;
+      collected++;
+    } else if (kind == SignChar) {
+      negative = true;
+    } else {
+      // A letter: only the accounting suffixes CR and DR let the scan go on;
+      // each step over the R leaves i on it, so the loop moves past it.
+      isText = true;
+      if (LetterAt(field, i, 'C') && LetterAt(field, i + 1, 'R')) {
+        negative = true;
+        isText = false;
+        i++;
+      }
+      if (LetterAt(field, i, 'D') && LetterAt(field, i + 1, 'R')) {
+        isText = false;
+        i++;
+      }
     }
   }
+  scan.DigitCount = digitCount;
+  scan.Collected = collected;
+  scan.Points = points;
+  scan.WholeDigits = wholeDigits;
+  scan.Number = number;
+  scan.Negative = negative;
+  scan.GapSeen = gapSeen;
+  scan.IsText = isText;
 }
 
-// digits[0..n) is one or more digits, optionally one full stop and one or
-// more digits; point is then the full stop's index, or n without one.
-static bool IsFigure(const char* digits, int n, int& point) {
-  point = n;
-  for (int i = 0; i < n; i++) {
-    if (digits[i] != '.') continue;
-    if (point != n) return false;
-    point = i;
-  }
-  return point > 0 && point != n - 1;
+// One or more digits, optionally one full stop and one or more digits.
+static bool IsFigure(const ScanState& scan) {
+  if (scan.DigitCount == 0 || scan.Points > 1) return false;
+  return scan.Points == 0 || (scan.WholeDigits > 0 && scan.WholeDigits < scan.DigitCount);
 }
 
 void TypeField(std::string_view field, FieldValue& value) {
-  char collected[MaxLineLen];
-  ScanState scan{collected, 0, false, false, false};
+  ScanState scan{value.Digits, 0, 0, 0, 0, 0, false, false, false};
   ScanField(field, scan);
-  int point;
-  value.IsNumber = !scan.IsText && IsFigure(collected, scan.Count, point);
+  value.IsNumber = !scan.IsText && IsFigure(scan);
   if (!value.IsNumber) return;
-  // Digits is every digit with the full stop taken out; Places the digits
-  // after it.
-  int whole = point;
-  value.Places = point < scan.Count ? scan.Count - point - 1 : 0;
-  value.DigitCount = whole + value.Places;
+  value.DigitCount = scan.DigitCount;
+  value.Places = scan.Points ? scan.DigitCount - scan.WholeDigits : 0;
   value.Negative = scan.Negative;
-  std::memcpy(value.Digits, collected, size_t(whole));
-  std::memcpy(value.Digits + whole, collected + point + 1, size_t(value.Places));
-  value.Fit = DecimalToFloat48(std::string_view(value.Digits, size_t(value.DigitCount)),
-                               value.Places, value.Negative, value.Value);
+  // Up to 19 digits the integer of the scan is exact.
+  if (scan.DigitCount <= 19)
+    value.Fit = IntegerToFloat48(scan.Number, value.Places, value.Negative, value.Value);
+  else
+    value.Fit = DecimalToFloat48(std::string_view(value.Digits, size_t(value.DigitCount)),
+                                 value.Places, value.Negative, value.Value);
   // No Float48 holds it: the text is kept.
   if (value.Fit == DecimalAboveRange) value.IsNumber = false;
 }

@@ -147,22 +147,42 @@ static uint64_t WideQuotient(std::string_view significant, int places, int& t) {
   return SmallQuotient(n, p);
 }
 
-// The same for N and 10^places below 2^64 and N * 2^t too: plain 64-bit
-// division, the path of every ordinary amount.
-static bool NarrowQuotient(std::string_view significant, int places, uint64_t& q, int& t) {
-  if (significant.size() > 19 || places > 19) return false;
-  uint64_t n = 0;
-  for (char c : significant) n = n * 10 + uint64_t(c - '0');
+// A 128-bit product holds N * 2^t for every N below 2^64 and 10^places up to
+// 10^19: t is then at most 40 + 64.
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// q = floor(N * 2^t / 10^places) in [2^39, 2^41) for N of 1 to 64 bits: the
+// path of every ordinary amount.
+static uint64_t NarrowQuotient(uint64_t n, int places, int& t) {
   uint64_t p = PowersOfTen[size_t(places)];
   int bn = BitLength64(n);
   t = 40 - bn + BitLength64(p);
-  if (t >= 0) {
-    if (bn + t > 64) return false;
-    q = (n << t) / p;
-  } else {
-    q = (n >> -t) / p;  // floor(floor(n / 2^m) / p) = floor(n / (2^m p))
+  if (t < 0) return (n >> -t) / p;  // floor(floor(n / 2^m) / p) = floor(n / (2^m p))
+  if (bn + t <= 64) return (n << t) / p;
+  return uint64_t((Unsigned128(n) << t) / p);
+}
+
+static DecimalFit PackFloat48(uint64_t q, int t, bool negative, Float48& value) {
+  if (q >= Bit40) {
+    q >>= 1;  // floor(floor(x) / 2) = floor(x / 2): still a cut
+    t--;
   }
-  return true;
+  int e = ExponentBias - t;
+  if (e > ExponentMax) return DecimalAboveRange;
+  if (e < 1) return DecimalBelowRange;
+  uint64_t fraction = q - Bit39;
+  value.Bytes[0] = uint8_t(e);
+  for (int i = 0; i < 5; i++) value.Bytes[1 + i] = uint8_t(fraction >> (8 * i));
+  if (negative) value.Bytes[5] |= 0x80;
+  return DecimalInRange;
+}
+
+DecimalFit IntegerToFloat48(uint64_t n, int places, bool negative, Float48& value) {
+  value = Float48{};
+  if (n == 0) return DecimalBelowRange;
+  int t;
+  uint64_t q = NarrowQuotient(n, places, t);
+  return PackFloat48(q, t, negative, value);
 }
 
 DecimalFit DecimalToFloat48(std::string_view digits, int places, bool negative, Float48& value) {
@@ -171,23 +191,14 @@ DecimalFit DecimalToFloat48(std::string_view digits, int places, bool negative, 
   while (lead < digits.size() && digits[lead] == '0') lead++;
   std::string_view significant = digits.substr(lead);
   if (significant.empty()) return DecimalBelowRange;
-
-  uint64_t q;
-  int t;
-  if (!NarrowQuotient(significant, places, q, t)) q = WideQuotient(significant, places, t);
-  if (q >= Bit40) {
-    q >>= 1;  // floor(floor(x) / 2) = floor(x / 2): still a cut
-    t--;
+  if (significant.size() <= 19 && places <= 19) {
+    uint64_t n = 0;
+    for (char c : significant) n = n * 10 + uint64_t(c - '0');
+    return IntegerToFloat48(n, places, negative, value);
   }
-  int e = ExponentBias - t;
-  if (e > ExponentMax) return DecimalAboveRange;
-  if (e < 1) return DecimalBelowRange;
-
-  uint64_t fraction = q - Bit39;
-  value.Bytes[0] = uint8_t(e);
-  for (int i = 0; i < 5; i++) value.Bytes[1 + i] = uint8_t(fraction >> (8 * i));
-  if (negative) value.Bytes[5] |= 0x80;
-  return DecimalInRange;
+  int t;
+  uint64_t q = WideQuotient(significant, places, t);
+  return PackFloat48(q, t, negative, value);
 }
 
 bool MagnitudeBelow(const Float48& a, const Float48& b) {

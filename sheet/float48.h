@@ -18,5 +18,8 @@ enum DecimalFit : uint8_t {
 // number of them, leading zeros allowed) and places is 0..255.
 DecimalFit DecimalToFloat48(std::string_view digits, int places, bool negative, Float48& value);
 
+// The same for N given as an integer below 2^64 and places 0..19.
+DecimalFit IntegerToFloat48(uint64_t n, int places, bool negative, Float48& value);
+
 // |a| < |b|, on the full 40 bits of both.
 bool MagnitudeBelow(const Float48& a, const Float48& b);

@@ -23,6 +23,15 @@ void PutSheetBytes(SheetOut& out, const void* bytes, size_t size);
 // Writes what waits in the buffer. False when it did not all fit (Full or Errno).
 bool FlushSheet(SheetOut& out);
 
+// Room for size bytes (at most SheetBufferSize) at the end of the buffer,
+// which the caller fills: records are packed in place, never copied.
+inline uint8_t* ReserveSheetBytes(SheetOut& out, size_t size) {
+  if (out.Used + size > SheetBufferSize) FlushSheet(out);
+  uint8_t* at = out.Buf + out.Used;
+  out.Used += size;
+  return at;
+}
+
 inline bool SheetFailed(const SheetOut& out) {
   return out.Full || out.Errno != 0;
 }

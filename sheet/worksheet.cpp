@@ -1,5 +1,5 @@
 // The worksheet writer. Each record is packed byte by byte, little-endian,
-// and appended whole to the output buffer.
+// in place at the end of the output buffer.
 #include "sheet/worksheet.h"
 
 #include <cstring>
@@ -12,14 +12,15 @@ static void PutWord(uint8_t* at, uint16_t word) {
   at[1] = uint8_t(word >> 8);
 }
 
-// The header of a record of the given kind whose body carries extra bytes
-// beyond its fixed length; returns the size of the whole record.
-static int PutHeader(uint8_t* record, RecordKind kind, int extra) {
+// The buffer room for a record of the kind whose body carries extra bytes
+// beyond its fixed length, its header written.
+static uint8_t* BeginRecord(SheetOut& out, RecordKind kind, int extra = 0) {
   const RecordLayout& layout = RecordLayouts[kind];
   int body = layout.BodyLength + extra;
+  uint8_t* record = ReserveSheetBytes(out, size_t(RecordHeaderSize + body));
   PutWord(record, layout.Type);
   PutWord(record + 2, uint16_t(body));
-  return RecordHeaderSize + body;
+  return record;
 }
 
 // Cell bodies hold the column before the row.
@@ -29,17 +30,11 @@ static void PutCellAddress(uint8_t* record, uint8_t format, int16_t row, int16_t
   PutWord(record + CellRowAt, uint16_t(row));
 }
 
-static void StoreRecord(SheetOut& out, const uint8_t* record, int size) {
-  PutSheetBytes(out, record, size_t(size));
-}
-
 static constexpr uint16_t VersionOfForm[] = {VersionWk1, VersionWks};  // by OutputForm
 
 void WriteBeginning(SheetOut& out, OutputForm form) {
-  uint8_t record[RecordSize(BeginningRecord)];
-  int size = PutHeader(record, BeginningRecord, 0);
+  uint8_t* record = BeginRecord(out, BeginningRecord);
   PutWord(record + BodyAt, VersionOfForm[form]);
-  StoreRecord(out, record, size);
 }
 
 int OpenWorksheet(SheetOut& out, std::string_view name, OutputForm form) {
@@ -66,30 +61,24 @@ void CloseWorksheet(SheetOut& out) {
 }
 
 void WriteColumnWidth(SheetOut& out, int16_t column, uint8_t width) {
-  uint8_t record[RecordSize(ColumnWidthRecord)];
-  int size = PutHeader(record, ColumnWidthRecord, 0);
+  uint8_t* record = BeginRecord(out, ColumnWidthRecord);
   PutWord(record + BodyAt, uint16_t(column));
   record[BodyAt + 2] = width;
-  StoreRecord(out, record, size);
 }
 
 void WriteIntegerCell(SheetOut& out, int16_t row, int16_t column, int16_t value, uint8_t format) {
-  uint8_t record[RecordSize(IntegerCellRecord)];
-  int size = PutHeader(record, IntegerCellRecord, 0);
+  uint8_t* record = BeginRecord(out, IntegerCellRecord);
   PutCellAddress(record, format, row, column);
   PutWord(record + CellValueAt, uint16_t(value));
-  StoreRecord(out, record, size);
 }
 
 void WriteNumberCell(SheetOut& out, int16_t row, int16_t column, Float48 value, uint8_t places,
                      uint8_t displayType) {
   // Places above 15 would spill into the display-type bits.
   uint8_t format = uint8_t(displayType | (places < 15 ? places : 15));
-  uint8_t record[RecordSize(NumberCellRecord)];
-  int size = PutHeader(record, NumberCellRecord, 0);
+  uint8_t* record = BeginRecord(out, NumberCellRecord);
   PutCellAddress(record, format, row, column);
   EncodeDouble(value, record + CellValueAt);
-  StoreRecord(out, record, size);
 }
 
 void WriteLabelCell(SheetOut& out, int16_t row, int16_t column, std::string_view text,
@@ -100,20 +89,16 @@ void WriteLabelCell(SheetOut& out, int16_t row, int16_t column, std::string_view
   int length = int(end - first);
   if (length > LabelTextMax) length = LabelTextMax;
 
-  uint8_t record[LargestRecordSize];
-  int size = PutHeader(record, LabelCellRecord, length);
+  uint8_t* record = BeginRecord(out, LabelCellRecord, length);
   PutCellAddress(record, 0x00, row, column);
   record[CellValueAt] = uint8_t(prefix);
   std::memcpy(record + LabelTextAt, text.data() + first, size_t(length));
   record[LabelTextAt + length] = 0x00;
-  StoreRecord(out, record, size);
 }
 
 void WriteEnd(SheetOut& out) {
-  uint8_t record[RecordSize(EndRecord)];
-  int size = PutHeader(record, EndRecord, 0);
+  uint8_t* record = BeginRecord(out, EndRecord);
   record[BodyAt] = EndMark;
-  StoreRecord(out, record, size);
 }
 
 // Double: sign bit 63, exponent field e + 894 (e - 129 + 1023) in bits 62..52,
