@@ -95,7 +95,7 @@ void OpenNamedPrintFile() {
 /* ------------------------------------------------------------ progress -- */
 
 // "Loading Line " and the counter, at column 5 of the status row, in one write.
-static void ShowLoadingLine(int32_t counter) {
+static void DrawLoadingLine(int32_t counter) {
   constexpr size_t prefixLen = sizeof LoadingLineText - 1;
   char text[prefixLen + 20];
   std::memcpy(text, LoadingLineText, prefixLen);
@@ -103,7 +103,25 @@ static void ShowLoadingLine(int32_t counter) {
   SetColors(Config.Message);
   MoveCursor(StatusCol, StatusRow);
   WriteText(std::string_view(text, prefixLen + size_t(count)));
-  PresentFrameIfDue();
+}
+
+// The counter only grows, so each text covers the one before whole: drawn
+// every 256 lines and before each read, the screen ends as if drawn for
+// every line. The frame so far goes out before the first read, and then
+// whenever the frame interval is over.
+static int32_t LoadingCounter = 0;
+static bool LoadFramed = false;
+
+static void ShowLoadingLine(int32_t counter, bool beforeRead) {
+  LoadingCounter = counter;
+  if (!beforeRead && (counter & 255) != 0) return;
+  DrawLoadingLine(counter);
+  if (beforeRead && !LoadFramed) {
+    PresentFrame();
+    LoadFramed = true;
+  } else {
+    PresentFrameIfDue();
+  }
 }
 
 // Written over the previous text without clearing it: a shorter text leaves
@@ -145,8 +163,11 @@ bool LoadPrintFile() {
   OpenNamedPrintFile();
   FreeLines(Lines);
   ResetView();
+  LoadingCounter = 0;
+  LoadFramed = false;
   Result r = ReadPrintFile(PrintFile, Lines, BatchMode ? nullptr : ShowLoadingLine);
   CloseTextFile(PrintFile);
+  if (LoadingCounter > 0) DrawLoadingLine(LoadingCounter);
   switch (r.Code) {
     case ResultDone:
       ClearBorders(BorderRow);

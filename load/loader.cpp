@@ -47,7 +47,7 @@ struct LoadState {
 };
 
 static Result EndLine(LoadState& state, LineList& lines, LoadProgressFn progress) {
-  if (progress) progress(state.Counter);
+  if (progress) progress(state.Counter, false);
   state.InLine = false;
   // A line read counts toward the longest even when no room is left for it.
   if (state.Len > lines.Longest) lines.Longest = int16_t(state.Len);
@@ -73,6 +73,7 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
   state.Counter = 1;
   bool ended = false;  // a Ctrl-Z was met
   while (!ended) {
+    if (file.Pos >= file.Count && progress) progress(state.Counter, true);
     if (file.Pos >= file.Count && !ReadTextBlock(file)) {
       if (file.Errno) return Result{ResultIoError, file.Errno};
       break;

@@ -11,8 +11,10 @@
 
 constexpr int32_t MaxLines = 32767;  // line numbers and worksheet rows are 16-bit
 
-// Called with the number of each line as it is read, before it is stored.
-using LoadProgressFn = void (*)(int32_t lineNo);
+// Called with the number of each line as it is read, before it is stored,
+// and with the number of the line being read before every read of the file
+// (beforeRead true), which may wait for a slow source.
+using LoadProgressFn = void (*)(int32_t lineNo, bool beforeRead);
 
 // Whether ".prn" is added: the name has no full stop.
 bool NeedsDefaultExtension(std::string_view name);
