@@ -8,9 +8,8 @@
 #include "console/screen.h"
 #include "editor/commands.h"
 
-constexpr size_t ListReadMax = 80;  // characters of the argument read at all
-constexpr size_t ListSkip = 3;      // "/c=", or whatever stands there: never looked at
-constexpr size_t EntryMax = 4;      // characters of an entry read
+constexpr size_t ListPrefixLen = 3;  // "/c=" or "-c=", the c in either case
+constexpr size_t EntryMax = 4;       // characters of an entry read
 constexpr char ListMark = '|';
 
 // The report, in the order the lines appear.
@@ -50,9 +49,20 @@ static bool ReadEntry(std::string_view entry, int& value) {
   return true;
 }
 
+// A forgotten prefix ("12,29") would otherwise lose the first border unseen.
+static bool HasListPrefix(std::string_view argument) {
+  return argument.size() >= ListPrefixLen && (argument[0] == '/' || argument[0] == '-') &&
+         (argument[1] == 'c' || argument[1] == 'C') && argument[2] == '=';
+}
+
 int ParseColumnList(std::string_view argument) {
-  std::string_view rest = argument.substr(0, ListReadMax);
-  rest = rest.size() > ListSkip ? rest.substr(ListSkip) : std::string_view();
+  if (!HasListPrefix(argument)) {
+    WriteText(ListErrorText);
+    WriteText(argument);
+    EndLine();
+    return 1;
+  }
+  std::string_view rest = argument.substr(ListPrefixLen);
   // At least once: an empty list is one empty entry.
   do {
     size_t comma = rest.find(',');

@@ -3,9 +3,10 @@
 
 #include <string_view>
 
-// Marks the BorderRow from the column list; 0 when the whole list was read.
-// On an entry that is not a column number (1 to 255) writes one console line
-// naming the entry and returns 1; the entries before it stay marked.
+// Marks the BorderRow from the column list ("/c=" or "-c=", then the
+// columns); 0 when the whole list was read. Without the prefix, one console
+// line names the whole argument; on an entry that is not a column number (1
+// to 255) it names the entry; both return 1, the entries before it marked.
 int ParseColumnList(std::string_view argument);
 // Loads FileName, marks the column list and writes the worksheet.
 // Returns only when the worksheet was written in full; every other ending

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/batch.h"
+#include "app/options.h"
 #include "app/state.h"
 #include "config/settings.h"
 #include "console/files.h"
@@ -12,6 +13,14 @@
 #include "editor/keyloop.h"
 #include "editor/menu.h"
 #include "editor/view.h"
+
+constexpr int UsageErrorCode = 2;
+
+static const char VersionText[] = "zelvora " ZELVORA_VERSION;
+static const char StdinNeedsOutputText[] =
+    "zelvora: '-' reads standard input only in a conversion with -o FILE (try 'zelvora --help')";
+static const char StdoutNeedsBatchText[] =
+    "zelvora: -o - writes to standard output only in a conversion (try 'zelvora --help')";
 
 static const char NoTerminalText[] =
     "zelvora: the column editor needs a terminal, and none is attached.\n"
@@ -35,18 +44,54 @@ static void ClosingScreen() {
   SetKeepScreen(true);
 }
 
+// A line of text on a descriptor; the exit code still tells if it is gone.
+static void WriteLine(int fd, std::string_view text) {
+  WriteAll(fd, text.data(), text.size());
+  WriteAll(fd, "\n", 1);
+}
+
+// --help, --version and a wrong command line end here, before anything else.
+static void RunOptionsOnly(const CommandLine& line) {
+  if (line.Error.Len) {
+    WriteLine(STDERR_FILENO, AsView(line.Error));
+    EndProgram(UsageErrorCode);
+  }
+  if (line.Help) {
+    WriteAll(STDOUT_FILENO, HelpText().data(), HelpText().size());
+    EndProgram(0);
+  }
+  if (line.Version) {
+    WriteLine(STDOUT_FILENO, VersionText);
+    EndProgram(0);
+  }
+}
+
 void RunProgram(int argc, char** argv, ConsoleMode editorMode) {
-  bool batch = argc >= 3;
+  CommandLine line = ParseCommandLine(argc, argv);
+  StartConsole(ConsolePlain);
+  RunOptionsOnly(line);
+  bool batch = line.PositionalCount >= 2;
+  const char* fileName = line.PositionalCount ? line.Positional[0] : nullptr;
+  if (fileName && std::string_view(fileName) == "-" && (!batch || !line.Output)) {
+    WriteLine(STDERR_FILENO, StdinNeedsOutputText);
+    EndProgram(UsageErrorCode);
+  }
+  if (line.Output && std::string_view(line.Output) == "-" && !batch) {
+    WriteLine(STDERR_FILENO, StdoutNeedsBatchText);
+    EndProgram(UsageErrorCode);
+  }
   StartConsole(batch ? ConsolePlain : editorMode);
   if (!batch && editorMode == ConsoleTerminal && !StartTerminal()) {
-    // If standard error is gone as well, the exit code still tells.
     WriteAll(STDERR_FILENO, NoTerminalText, sizeof NoTerminalText - 1);
-    EndProgram(2);
+    EndProgram(UsageErrorCode);
   }
-  InitState(argc, argv);
+  InitState(fileName);
+  FormChosen = line.FormGiven;
+  ChosenForm = line.Form;
+  OutputName = line.Output;
   LoadSettings(DrivePath, Config);
   if (batch) {
-    BatchConvert(argv[2]);
+    BatchConvert(line.Positional[1]);
     EndProgram(0);
   }
   DrawFrame();

@@ -6,6 +6,9 @@ LineList Lines;
 BorderRowRec BorderRow;
 ViewState View = {1, 2, 0, nullptr};
 bool BatchMode = false;
+bool FormChosen = false;
+OutputForm ChosenForm = FormWk1;
+const char* OutputName = nullptr;
 
 void ResetView() {
   View.CursorCol = 1;
@@ -13,12 +16,14 @@ void ResetView() {
   View.ScrollOffset = 0;
 }
 
-void InitState(int argc, char** argv) {
+void InitState(const char* fileName) {
   FileName.Len = 0;
-  if (argc >= 2) Assign(FileName, argv[1]);
+  if (fileName) Assign(FileName, fileName);
   ClearBorders(BorderRow);
   Lines = LineList{};
   ResetView();
   View.TopLine = nullptr;
   BatchMode = false;
+  FormChosen = false;
+  OutputName = nullptr;
 }

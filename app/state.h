@@ -8,7 +8,10 @@
 #include "load/lines.h"
 #include "sheet/borders.h"
 
-constexpr int FileNameMax = 60;
+#include "sheet/form.h"
+
+// Whole paths: a name is never cut, only what is shown of it.
+constexpr int FileNameMax = 4096;
 
 // Where the editor looks into the loaded file.
 struct ViewState {
@@ -23,9 +26,12 @@ extern LineList Lines;                     // the loaded print file
 extern BorderRowRec BorderRow;             // the field borders marked so far
 extern ViewState View;                     // the editor's view of Lines
 extern bool BatchMode;                     // true from the start of a batch conversion
+extern bool FormChosen;                    // the command line chose the form (--form, -o)
+extern OutputForm ChosenForm;              // that form, for every Go of the run
+extern const char* OutputName;             // -o: the worksheet's name; none for the default
 
-// The first values: FileName from the first argument (if any), no lines, no
-// borders, the view at the top-left.
-void InitState(int argc, char** argv);
+// The first values: FileName from the command line (none: empty), no lines,
+// no borders, the view at the top-left, no form or name from options.
+void InitState(const char* fileName);
 // The view at the first text column of a new load.
 void ResetView();

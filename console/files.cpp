@@ -59,6 +59,16 @@ int OpenTextFile(TextFile& file, std::string_view name) {
   return OpenForReading(name, file.Fd);
 }
 
+int OpenStandardInput(TextFile& file) {
+  file.Pos = file.Count = file.Errno = 0;
+  file.Fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (file.Fd < 0) {
+    file.Errno = errno;
+    return DosErrorFromErrno(errno);
+  }
+  return 0;
+}
+
 bool ReadTextBlock(TextFile& file) {
   file.Pos = file.Count = 0;
   if (file.Fd < 0) {

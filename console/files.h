@@ -19,6 +19,9 @@ struct TextFile {
 
 // A directory, or anything else that cannot be read as a file, does not open.
 int OpenTextFile(TextFile& file, std::string_view name);
+// Standard input as a text file (its descriptor duplicated, so that closing
+// the file leaves standard input open).
+int OpenStandardInput(TextFile& file);
 // Reads the next block into Buf (Pos 0, Count its size): true with at least
 // one byte, false at the physical end or on a failure (Errno set then).
 bool ReadTextBlock(TextFile& file);

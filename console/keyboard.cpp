@@ -86,7 +86,8 @@ static int ReadPlainLine(char* buf, int maxLen) {
   return n;
 }
 
-int ReadTypedLine(char* buf, int maxLen) {
+int ReadTypedLine(char* buf, int maxLen, int echoMax) {
+  if (echoMax < 0) echoMax = maxLen;
   if (Screen.Mode == ConsolePlain) return ReadPlainLine(buf, maxLen);
   int n = 0;
   for (;;) {
@@ -99,13 +100,13 @@ int ReadTypedLine(char* buf, int maxLen) {
     if (ch == KeyBackspace) {
       if (n == 0) continue;
       n--;
-      EraseBack();
+      if (n < echoMax) EraseBack();
       continue;
     }
     if (ch < 32 || ch == 127) continue;
     if (n >= maxLen) continue;
+    if (n < echoMax) WriteChar(ch);
     buf[n++] = char(ch);
-    WriteChar(ch);
   }
   EndLine();
   return n;

@@ -14,9 +14,10 @@ uint8_t ReadKey();
 
 // Reads a line typed with echo in the current colours: printable characters
 // are echoed, Backspace edits, Enter ends (and ends the line on screen).
-// Keeps at most maxLen characters; returns the count stored in buf. Batch
-// mode reads a line of standard input; its end is an empty answer.
-int ReadTypedLine(char* buf, int maxLen);
+// Keeps at most maxLen characters and echoes the first echoMax of them (all,
+// when echoMax is below 0); returns the count stored in buf. Batch mode
+// reads a line of standard input; its end is an empty answer.
+int ReadTypedLine(char* buf, int maxLen, int echoMax = -1);
 
 // Whether a prompt in batch mode could ever be answered: standard input is a
 // terminal (or a test scripts the answers).

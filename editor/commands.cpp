@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "console/keyboard.h"
 #include "console/message.h"
+#include "console/names.h"
 #include "console/process.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -40,12 +41,16 @@ static const char DiskFullText[] = "Cannot write Worksheet - Disk is full";
 static const char CannotCreateText[] = "Cannot create Worksheet ";
 static const char OverPrintFileText[] = "Cannot write Worksheet over the print file";
 static const char BoxIndent[] = "    ";
+static const char ReasonSeparator[] = " - ";
 
 // The file-name prompt's window over the editor screen, in screen coordinates.
 constexpr int PromptLeft = 1, PromptTop = 2, PromptRight = 59, PromptBottom = 6;
 constexpr int PromptMessageMax = 40;
 constexpr int FileNameCol = 55;  // row 1: the name right-aligned in 24 columns
 constexpr int FileNameWidth = 24;
+constexpr int FileNameRoom = 26;  // columns 55 to 80
+static const char Ellipsis[] = "...";
+static const char StandardInputName[] = "-";
 constexpr int BatchFailureCode = 1;
 
 TextFile PrintFile;
@@ -65,8 +70,10 @@ ShortString<FileNameMax> AskFileName(std::string_view message) {
   }
   EndLine();
   WriteText(FileNamePrompt);
-  char typed[FileNameMax];
-  int typedLen = ReadTypedLine(typed, FileNameMax);
+  // The echo stops short of the box's last column; the name is kept whole.
+  static char typed[FileNameMax];
+  int echoRoom = PromptRight - PromptLeft - int(sizeof FileNamePrompt - 1);
+  int typedLen = ReadTypedLine(typed, FileNameMax, BatchMode ? -1 : echoRoom);
   if (!BatchMode) {
     SetColors(Config.Standard);
     UseWholeScreen();
@@ -77,19 +84,78 @@ ShortString<FileNameMax> AskFileName(std::string_view message) {
     EndProgram(0);
   }
   ShortString<FileNameMax> answer;
-  Assign(answer, std::string_view(typed, size_t(typedLen)));
+  if (BatchMode) {
+    Assign(answer, std::string_view(typed, size_t(typedLen)));
+  } else {
+    static char bytes[3 * FileNameMax];
+    Assign(answer, std::string_view(bytes, PutTypedName(bytes, std::string_view(typed, size_t(typedLen)))));
+  }
   return answer;
+}
+
+// A name whose file-name part has no full stop is tried with the default
+// extension in lower and in upper case (print files from DOS keep upper-case
+// names), then as given: the first that opens is the print file.
+static bool OpenWithDefaultExtension() {
+  static const char* const Extensions[] = {DefaultExtension, ".PRN", ""};
+  static ShortString<FileNameMax> tried;
+  for (const char* extension : Extensions) {
+    tried = FileName;
+    Append(tried, extension);
+    if (OpenPrintFile(AsView(tried), PrintFile).Code == ResultDone) {
+      FileName = tried;
+      return true;
+    }
+  }
+  Append(FileName, DefaultExtension);  // the name the not-found message gives
+  return false;
 }
 
 void OpenNamedPrintFile() {
   for (;;) {
-    if (NeedsDefaultExtension(AsView(FileName))) Append(FileName, DefaultExtension);
-    if (OpenPrintFile(AsView(FileName), PrintFile).Code == ResultDone) return;
+    if (AsView(FileName) == StandardInputName) {
+      OpenStandardInput(PrintFile);
+      return;
+    }
+    if (NeedsDefaultExtension(AsView(FileName))) {
+      if (OpenWithDefaultExtension()) return;
+    } else if (OpenPrintFile(AsView(FileName), PrintFile).Code == ResultDone) {
+      return;
+    }
+    // The editor shows the name as the screen can; batch lines keep its bytes.
+    static char shown[FileNameMax];
     ShortString<PromptMessageMax> message;
-    Assign(message, AsView(FileName));
+    if (BatchMode)
+      Assign(message, AsView(FileName));
+    else
+      Assign(message, std::string_view(shown, PutScreenName(shown, AsView(FileName))));
     Append(message, NotFoundText);
+    // Nobody could answer a prompt: the run ends with the message.
+    if (BatchMode && !CanAskUser()) {
+      EndLine();
+      WriteText(AsView(FileName));
+      WriteText(NotFoundText);
+      EndLine();
+      EndLine();
+      EndProgram(BatchFailureCode);
+    }
     FileName = AskFileName(AsView(message));
   }
+}
+
+// Row 1 from column 55: the name right-aligned in 24 columns; up to 26
+// characters reach column 80; a longer one shows "..." and its last 23.
+static void ShowFileNameOnRow1() {
+  static char shown[FileNameMax];
+  std::string_view name(shown, PutScreenName(shown, AsView(FileName)));
+  for (int pad = FileNameWidth - int(name.size()); pad > 0; pad--) WriteChar(' ');
+  if (name.size() > size_t(FileNameRoom)) {
+    WriteText(Ellipsis);
+    name = name.substr(name.size() - (FileNameRoom - 3));
+  }
+  WriteText(name);
+  // A longer name shown before may have reached columns 79 and 80.
+  if (CursorY() == 1) ClearToEndOfRow();
 }
 
 /* ------------------------------------------------------------ progress -- */
@@ -192,10 +258,7 @@ void LoadCommand() {
   View.TopLine = nullptr;
   SetColors(Config.Standard);
   MoveCursor(FileNameCol, 1);
-  for (int pad = FileNameWidth - FileName.Len; pad > 0; pad--) WriteChar(' ');
-  WriteText(AsView(FileName));
-  // A longer name shown before may have reached columns 79 and 80.
-  if (CursorY() == 1) ClearToEndOfRow();
+  ShowFileNameOnRow1();
   LoadPrintFile();
   View.TopLine = Lines.First;
   RedrawView(View.TopLine);
@@ -205,22 +268,33 @@ void LoadCommand() {
 
 /* ----------------------------------------------------------------- Go -- */
 
-// Batch mode: the report line, then the end of the program. Interactive:
-// the box, then the screen repainted.
-static void ReportStop(const char* text, std::string_view name) {
+// Batch mode: the report line (the reason after " - "), then the end of the
+// program. Interactive: the box with the reason on its second line, then
+// the screen repainted.
+static void ReportStop(const char* text, std::string_view name, std::string_view reason = "") {
   if (BatchMode) {
     EndLine();
     WriteText(text);
     WriteText(name);
+    if (!reason.empty()) {
+      WriteText(ReasonSeparator);
+      WriteText(reason);
+    }
     EndLine();
     EndLine();
     EndProgram(BatchFailureCode);
   }
+  static char shown[WorksheetNameMax];
   ShortString<MessageBoxLineMax> line;
   Assign(line, BoxIndent);
   Append(line, text);
-  Append(line, name);
-  ShowMessageBox(AsView(line), "", BoxContinueText, Config.Message);
+  Append(line, std::string_view(shown, PutScreenName(shown, name)));
+  ShortString<MessageBoxLineMax> second;
+  if (!reason.empty()) {
+    Assign(second, BoxIndent);
+    Append(second, reason);
+  }
+  ShowMessageBox(AsView(line), AsView(second), BoxContinueText, Config.Message);
   RestoreScreen();
 }
 
@@ -233,8 +307,12 @@ bool ConvertRun() {
     MoveCursor(StatusCol, StatusRow);
     WriteText(StartText);
   }
-  OutputForm form = FormOfSetting(AsView(Config.Form));
-  FormWorksheetName(AsView(FileName), form, WorksheetName);
+  // The command line's form and name hold for every Go; the Settings' otherwise.
+  OutputForm form = FormChosen ? ChosenForm : FormOfSetting(AsView(Config.Form));
+  if (OutputName)
+    Assign(WorksheetName, OutputName);
+  else
+    FormWorksheetName(AsView(FileName), form, WorksheetName);
   ConvertJob job{&Lines,
                  &BorderRow,
                  form,
@@ -252,7 +330,7 @@ bool ConvertRun() {
       ReportStop(OverPrintFileText, "");
       return false;
     case ResultCannotCreate:
-      ReportStop(CannotCreateText, AsView(WorksheetName));
+      ReportStop(CannotCreateText, AsView(WorksheetName), std::strerror(r.Errno));
       return false;
     case ResultDiskFull:
       ReportStop(DiskFullText, "");

@@ -2,10 +2,12 @@
 #include "editor/view.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/state.h"
 #include "config/settings.h"
+#include "console/names.h"
 #include "console/screen.h"
 #include "editor/menuitems.h"
 
@@ -111,6 +113,29 @@ static int PreviewCost(int col) {
 // the tail of the longer one standing there.
 static bool PreviewWrapped = false;
 
+// From column 4 of row 24 to column 72 of row 25; a longer preview ends in
+// "..." there, so columns 73 to 80 of row 25 stay free.
+constexpr size_t PreviewRoom = (ScreenCols - ViewLeftCol + 1) + 72;
+static const char PreviewEllipsis[] = "...";
+
+// The name as a shell reads it back: in single quotes when it holds a blank
+// or a character the shell would take for something else, each quote of
+// its own written '\''.
+static void AppendShellName(std::string& out, std::string_view name) {
+  if (!NeedsShellQuotes(name)) {
+    out += name;
+    return;
+  }
+  out += '\'';
+  for (char c : name) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  out += '\'';
+}
+
 void DrawPreview() {
   if (PreviewWrapped) {
     MoveCursor(1, StatusRow);
@@ -118,17 +143,25 @@ void DrawPreview() {
   }
   MoveCursor(ViewLeftCol, PreviewRow);
   ClearToEndOfRow();
-  WriteText(PreviewCommand);
-  WriteText(AsView(FileName));
-  WriteText(PreviewColumns);
+  static char shown[FileNameMax];
+  static std::string text;
+  text.assign(PreviewCommand);
+  AppendShellName(text, std::string_view(shown, PutScreenName(shown, AsView(FileName))));
+  text += PreviewColumns;
   int budget = PreviewBudgetStart;
   for (int col = 2; col <= BorderCount - 1; col++) {
     if (!IsBorder(BorderRow, col)) continue;
     budget += PreviewCost(col);
     if (budget >= PreviewBudgetLimit) break;
-    WriteChar(',');
-    WriteNumber(col);
+    text += ',';
+    char digits[20];
+    text.append(digits, size_t(PutDecimal(digits, col)));
   }
+  if (text.size() > PreviewRoom) {
+    text.resize(PreviewRoom - (sizeof PreviewEllipsis - 1));
+    text += PreviewEllipsis;
+  }
+  WriteText(text);
   PreviewWrapped = CursorY() == StatusRow;
   if (PreviewWrapped) ClearToEndOfRow();
 }

@@ -8,7 +8,9 @@ constexpr uint8_t LineFeed = 10;
 constexpr uint8_t CtrlZ = 26;
 
 bool NeedsDefaultExtension(std::string_view name) {
-  return name.find('.') == std::string_view::npos;
+  size_t slash = name.rfind('/');
+  std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  return base.find('.') == std::string_view::npos;
 }
 
 Result OpenPrintFile(std::string_view name, TextFile& file) {

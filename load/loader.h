@@ -16,7 +16,8 @@ constexpr int32_t MaxLines = 32767;  // line numbers and worksheet rows are 16-b
 // (beforeRead true), which may wait for a slow source.
 using LoadProgressFn = void (*)(int32_t lineNo, bool beforeRead);
 
-// Whether ".prn" is added: the name has no full stop.
+// Whether ".prn" is tried: the file-name part (after the last "/") has no
+// full stop.
 bool NeedsDefaultExtension(std::string_view name);
 // Opens the print file: ResultNotFound when it does not open as a file.
 Result OpenPrintFile(std::string_view name, TextFile& file);

@@ -32,16 +32,18 @@ struct ListCase {
 const std::string ListOf37Ones = [] {
   std::string s = "/c=";
   for (int i = 0; i < 37; i++) s += "1,";
-  return s;  // 77 characters: an entry from here on is cut at the 80th
+  return s;  // 77 characters: the list goes on past the 80th
 }();
 
 TEST(ParseColumnList, MarksListedColumnsOrNamesTheFailedEntry) {
-  const std::string cutAt80 = ListOf37Ones + "1234";  // only "123" is read
+  const std::string past80 = ListOf37Ones + "9,200";  // read whole
   const ListCase cases[] = {
       {"/c=1,10,20", 0, {1, 10, 20}, ""},
       {"/C=10", 0, {10}, ""},
       {"-c=10", 0, {10}, ""},
-      {"xyz10", 0, {10}, ""},
+      {"xyz10", 1, {}, "Error found in Command Line : xyz10\n"},
+      {"12,29", 1, {}, "Error found in Command Line : 12,29\n"},
+      {"/c:12", 1, {}, "Error found in Command Line : /c:12\n"},
       {"/c=10,", 0, {10}, ""},
       {"/c=20,10,20", 0, {10, 20}, ""},
       {"/c=$14", 0, {20}, ""},
@@ -49,7 +51,7 @@ TEST(ParseColumnList, MarksListedColumnsOrNamesTheFailedEntry) {
       {"/c=+7", 0, {7}, ""},
       {"/c=00010", 0, {1}, ""},  // cut to "0001"
       {"/c=", 1, {}, "Error found in Command Line : \n"},
-      {"/c", 1, {}, "Error found in Command Line : \n"},
+      {"/c", 1, {}, "Error found in Command Line : /c\n"},
       {"", 1, {}, "Error found in Command Line : \n"},
       {"/c=1,,5", 1, {1}, "Error found in Command Line : \n"},
       {"/c=1,2x", 1, {1}, "Error found in Command Line : 2x\n"},
@@ -63,7 +65,7 @@ TEST(ParseColumnList, MarksListedColumnsOrNamesTheFailedEntry) {
       {"/c=-", 1, {}, "Error found in Command Line : -\n"},
       {"/c=$G", 1, {}, "Error found in Command Line : $G\n"},
       {"/c=1.5", 1, {}, "Error found in Command Line : 1.5\n"},
-      {cutAt80.c_str(), 0, {1, 123}, ""},
+      {past80.c_str(), 0, {1, 9, 200}, ""},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.Argument);
@@ -159,21 +161,19 @@ TEST(BatchConvert, ExitCodeOfEveryEnding) {
        1,
        "  Loading file sales\n\nError found in Command Line : 2x\n"},
       {"column out of range", {"sales", "/c=300"}, "", 1, "Error found in Command Line : 300\n"},
-      {"not found, empty answer",
-       {"missing", "/c=5"},
-       "",
-       1,
-       "missing.prn file was not found\n\n  File Name : "},
-      {"not found, another name",
+      // Standard input is a pipe: nobody can answer a prompt, and a line
+      // waiting there is not taken for a file name.
+      {"not found", {"missing", "/c=5"}, "", 1, "\nmissing.prn file was not found\n\n"},
+      {"not found, a name in the pipe",
        {"missing", "/c=11"},
        "sales\n",
-       0,
-       "  sales.wk1 file written\n\n"},
+       1,
+       "\nmissing.prn file was not found\n\n"},
       {"worksheet is a directory",
        {"folder", "/c=11"},
        "",
        1,
-       "  Writing Spreadsheet\n\n\nCannot create Worksheet folder.wk1\n\n"},
+       "  Writing Spreadsheet\n\n\nCannot create Worksheet folder.wk1 - Is a directory\n\n"},
       {"worksheet named as the print file", {"kept.wk1", "/c=11"}, "", 1, overPrintFile},
       {"the print file by another name", {"linked.prn", "/c=11"}, "", 1, overPrintFile},
       // Reading the memory of the process at address 0 fails: run-time error 100.
@@ -210,7 +210,7 @@ TEST(BatchConvert, OutOfMemoryEndsWithExitCodeOne) {
   char program[] = "zelvora";
   char* argv[] = {program, name.data(), list.data(), nullptr};
   ResetProgram(true);
-  InitState(3, argv);
+  InitState(argv[1]);
   FailLineAllocationAt = 1;
   EXPECT_EXIT(BatchConvert(argv[2]), ::testing::ExitedWithCode(1), "");
   EXPECT_FALSE(FileExists(dir + "/sales.wk1"));

@@ -341,7 +341,7 @@ TEST_F(ConvertRunTest, BoxNamesAWorksheetThatCannotBeCreated) {
   ASSERT_GT(line.size(), 50u);
   WaitingScreen shot = ScreenAtFirstKey(-1);
   EXPECT_EQ(shot.Text[5].substr(14, 51), line.substr(0, 50) + " ");
-  EXPECT_EQ(shot.Text[6].substr(14, 51), std::string(51, ' '));
+  EXPECT_EQ(shot.Text[6].substr(14, 51), "    No such file or directory" + std::string(22, ' '));
   EXPECT_EQ(shot.Text[7].substr(14, 51),
             "        Press <Enter> key to continue" + std::string(14, ' '));
 }

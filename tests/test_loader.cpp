@@ -179,14 +179,18 @@ void PrintTo(const NameCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-const std::string LongName(58, 'n');
+// Longer than any name of one directory may be: 241 characters in all.
+const std::string LongDir(120, 'n');
+const std::string LongName = LongDir + "/" + std::string(120, 'm');
 
 const NameCase NameCases[] = {
     {"NoFullStopGetsPrn", "report", "report.prn"},
     {"OtherExtensionKept", "report.txt", "report.txt"},
     {"TrailingFullStopKept", "report.", "report."},
-    {"FullStopInTheDirectoryCounts", "data.d/report", "data.d/report"},
-    {"ExtensionCutAt60", LongName, LongName + ".p"},
+    {"FullStopInADirectoryDoesNotCount", "data.d/report", "data.d/report.prn"},
+    {"UpperCaseExtension", "SALES", "SALES.PRN"},
+    {"AsGivenWhenNoExtensionOpens", "bare", "bare"},
+    {"LongNameKeptWhole", LongName, LongName + ".prn"},
 };
 
 class NameTest : public LoaderTest, public ::testing::WithParamInterface<NameCase> {};
@@ -195,16 +199,15 @@ INSTANTIATE_TEST_SUITE_P(Names, NameTest, ::testing::ValuesIn(NameCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_P(NameTest, OpensTheNamedFile) {
-  ASSERT_EQ(system("mkdir data.d"), 0);
-  const char* others[] = {"report.prn", "report.txt", "report.", "data.d/report",
-                          "data.d/report.prn"};
-  for (const char* name : others) WriteFileBytes(name, name);
-  WriteFileBytes(LongName + ".p", "long");
+  ASSERT_EQ(system(("mkdir data.d " + LongDir).c_str()), 0);
+  // Each file holds its own name; "report" and "SALES.prn" do not exist.
+  const std::string others[] = {"report.prn",        "report.txt", "report.", "data.d/report",
+                                "data.d/report.prn", "SALES.PRN",  "bare",    LongName + ".prn"};
+  for (const std::string& name : others) WriteFileBytes(name, name);
   Batch();
   OpenAndRead(GetParam().Typed);
   EXPECT_EQ(AsView(FileName), GetParam().Opened);
-  std::string content = GetParam().Opened == LongName + ".p" ? "long" : GetParam().Opened;
-  EXPECT_EQ(Texts(), std::vector<std::string>{content});
+  EXPECT_EQ(Texts(), std::vector<std::string>{GetParam().Opened});
 }
 
 TEST_F(LoaderTest, DirectoryDoesNotOpen) {
@@ -263,11 +266,14 @@ TEST_F(LoaderTest, BatchPromptIsPlainLines) {
   EXPECT_EQ(Texts(), std::vector<std::string>{"good"});
 }
 
-TEST_F(LoaderTest, PromptKeepsTheFirst60TypedCharacters) {
-  std::string typed(70, 'a');
+// The box echoes what fits before its last column; the name is kept whole.
+TEST_F(LoaderTest, PromptKeepsTheWholeTypedNameAndEchoesWhatFits) {
+  std::string typed(300, 'a');
+  typed.back() = 'z';
   ScriptKeys(typed + "\r");
-  ShortString<60> answer = AskFileName("");
-  EXPECT_EQ(AsView(answer), typed.substr(0, 60));
+  ShortString<FileNameMax> answer = AskFileName("");
+  EXPECT_EQ(AsView(answer), typed);
+  EXPECT_EQ(Cols(3, 1, 60), "  File Name : " + std::string(44, 'a') + Blanks(2));
 }
 
 using LoaderDeathTest = LoaderTest;
@@ -351,13 +357,21 @@ TEST_F(LoaderTest, LoadCommandShowsTheFileAndTheNameAsGiven) {
   EXPECT_EQ(Screen.CurRow, 2);
 }
 
-TEST_F(LoaderTest, LongNameOnRow1IsWrittenWhole) {
-  std::string name(30, 'k');
+// The name as given, up to 26 characters reaching column 80; a longer name
+// shows its end.
+TEST_F(LoaderTest, LongNameOnRow1ShowsItsEnd) {
+  std::string name(20, 'k');
   WriteFileBytes(name + ".prn", "x");
   DrawFrame();
   Assign(FileName, name);
   RunLoad();
-  EXPECT_EQ(Cols(1, 55, 80), name.substr(0, 26));
+  EXPECT_EQ(Cols(1, 55, 80), Blanks(4) + name + Blanks(2));
+  std::string longer = "dir-with-a-long-name/" + name + "-final";
+  ASSERT_EQ(system("mkdir dir-with-a-long-name"), 0);
+  WriteFileBytes(longer + ".prn", "y");
+  ScriptKeys(longer + "\r");
+  RunLoad();
+  EXPECT_EQ(Cols(1, 55, 80), "..." + longer.substr(longer.size() - 23));
 }
 
 TEST_F(LoaderTest, AShorterNameLeavesNothingOfTheOldOneOnRow1) {

@@ -13,12 +13,10 @@ namespace {
 
 const char Report[] = "  SALES  1,234.50\r\n";
 
-TEST(Start, FileNameKeepsSixtyCharacters) {
-  std::string longName(70, 'n');
-  char arg0[] = "zelvora";
-  char* argv[] = {arg0, longName.data(), nullptr};
-  InitState(2, argv);
-  EXPECT_EQ(std::string(AsView(FileName)), std::string(60, 'n'));
+TEST(Start, FileNameIsKeptWhole) {
+  std::string longName(300, 'n');
+  InitState(longName.c_str());
+  EXPECT_EQ(std::string(AsView(FileName)), longName);
   EXPECT_EQ(std::string(BorderRow.At + 1, 255), std::string(255, ' '));
   EXPECT_EQ(View.CursorCol, 1);
   EXPECT_EQ(View.CursorRow, 2);

@@ -19,9 +19,7 @@
 
 void ResetProgram(bool batch) {
   if (Lines.First) FreeLines(Lines);
-  char arg0[] = "zelvora";
-  char* argv[] = {arg0, nullptr};
-  InitState(1, argv);
+  InitState(nullptr);
   DefaultSettings(Config);
   StartConsole(batch ? ConsolePlain : ConsoleVirtual);
   BatchMode = batch;

@@ -1,0 +1,202 @@
+// The option table and the parser over it.
+#include "app/options.h"
+
+#include <cstring>
+#include <string>
+
+struct OptionRow {
+  OptionId Id;
+  const char* Long;   // after "--"
+  const char* Short;  // the whole argument, or none
+  bool TakesValue;    // "--long=VALUE", "--long VALUE" or "-x VALUE"
+};
+
+static const OptionRow Options[] = {
+    {OptionHelp, "help", "-h", false},
+    {OptionVersion, "version", nullptr, false},
+    {OptionOutput, "output", "-o", true},
+    {OptionForm, "form", nullptr, true},
+};
+
+struct FormName {
+  const char* Name;
+  OutputForm Form;
+};
+// Values of --form, and the extensions -o knows, in any case.
+static const FormName FormNames[] = {{"wk1", FormWk1}, {"wks", FormWks}};
+
+static const char HelpLines[] =
+    "Usage: zelvora [OPTION]... [FILE]\n"
+    "       zelvora [OPTION]... FILE /c=COL,COL,...\n"
+    "Turn a print file (a fixed-column text report, .prn) into a worksheet.\n"
+    "\n"
+    "  zelvora                  the column editor; asks for a file name\n"
+    "  zelvora FILE             the column editor with FILE loaded\n"
+    "  zelvora FILE /c=LIST     convert FILE without the editor\n"
+    "\n"
+    "FILE without a full stop in its name is looked for as FILE.prn, FILE.PRN,\n"
+    "then FILE. \"-\" reads standard input (with -o).\n"
+    "\n"
+    "LIST is the text columns at which fields begin, counted from 1, separated\n"
+    "by commas, after \"/c=\" or \"-c=\": decimal (12) or hexadecimal ($0C).\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output=FILE   write the worksheet to FILE; its extension chooses the\n"
+    "                      form (.wk1, .wks); \"-\" writes to standard output\n"
+    "      --form=FORM     the form of the worksheet: wk1 or wks\n"
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n"
+    "  --                  end of the options\n"
+    "\n"
+    "The worksheet is FILE with the form's extension, beside it, unless -o says\n"
+    "otherwise. Colours, form, label alignment and the comma format are set on\n"
+    "the editor's Conf screen and kept in zelvora.cnf, in the directory the\n"
+    "program was installed to look in (the current directory by default).\n"
+    "\n"
+    "Exit status: 0 when the worksheet was written (or the editor quit), 1 when\n"
+    "a conversion failed, 2 for a wrong command line.\n";
+
+std::string_view HelpText() {
+  return std::string_view(HelpLines, sizeof HelpLines - 1);
+}
+
+static void SetError(CommandLine& line, std::string_view a, std::string_view b,
+                     std::string_view c) {
+  Assign(line.Error, "zelvora: ");
+  Append(line.Error, a);
+  Append(line.Error, b);
+  Append(line.Error, c);
+  Append(line.Error, " (try 'zelvora --help')");
+}
+
+static bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] + 32) : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
+static bool FormOfName(std::string_view name, OutputForm& form) {
+  for (const FormName& f : FormNames) {
+    if (SameLetters(name, f.Name)) {
+      form = f.Form;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The form -o's extension names: after the last full stop of the file-name part.
+static bool FormOfOutput(std::string_view path, OutputForm& form) {
+  size_t slash = path.rfind('/');
+  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  return dot != std::string_view::npos && FormOfName(base.substr(dot + 1), form);
+}
+
+static const OptionRow* FindOption(std::string_view arg, std::string_view& value, bool& hasValue) {
+  hasValue = false;
+  if (arg.substr(0, 2) == "--") {
+    std::string_view name = arg.substr(2);
+    size_t eq = name.find('=');
+    if (eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      hasValue = true;
+    }
+    for (const OptionRow& row : Options)
+      if (name == row.Long) return &row;
+    return nullptr;
+  }
+  for (const OptionRow& row : Options)
+    if (row.Short && arg == row.Short) return &row;
+  return nullptr;
+}
+
+static bool IsOption(std::string_view arg) {
+  return arg.substr(0, 2) == "--" || arg == "-h" || arg == "-o";
+}
+
+// Applies one option with its value; false (and the error set) when the
+// value is wrong.
+static bool ApplyOption(CommandLine& line, const OptionRow& row, std::string_view shown,
+                        const char* value) {
+  switch (row.Id) {
+    case OptionHelp:
+      line.Help = true;
+      break;
+    case OptionVersion:
+      line.Version = true;
+      break;
+    case OptionOutput:
+      line.Output = value;
+      break;
+    case OptionForm: {
+      OutputForm form;
+      if (!FormOfName(value, form)) {
+        SetError(line, "bad value for ", shown, std::string(": '") + value + "'");
+        return false;
+      }
+      line.FormGiven = true;
+      line.Form = form;
+      break;
+    }
+  }
+  return true;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine line{};
+  bool options = true;
+  for (int i = 1; i < argc; i++) {
+    std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (!options || !IsOption(arg)) {
+      if (line.PositionalCount < PositionalMax) line.Positional[line.PositionalCount] = argv[i];
+      line.PositionalCount++;
+      continue;
+    }
+    std::string_view inlineValue;
+    bool hasValue;
+    const OptionRow* row = FindOption(arg, inlineValue, hasValue);
+    std::string_view shown = hasValue ? arg.substr(0, arg.find('=')) : arg;
+    if (!row) {
+      SetError(line, "unknown option '", shown, "'");
+      return line;
+    }
+    const char* value = nullptr;
+    if (row->TakesValue) {
+      if (hasValue) {
+        value = argv[i] + (inlineValue.data() - arg.data());
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        SetError(line, "missing value for ", shown, "");
+        return line;
+      }
+    } else if (hasValue) {
+      SetError(line, "bad value for ", shown, std::string(": '") + std::string(inlineValue) + "'");
+      return line;
+    }
+    if (!ApplyOption(line, *row, shown, value)) return line;
+  }
+  if (line.Output && std::string_view(line.Output) != "-") {
+    OutputForm form;
+    if (!FormOfOutput(line.Output, form)) {
+      SetError(line, "bad value for -o: '", line.Output, "'");
+      return line;
+    }
+    if (line.FormGiven && form != line.Form) {
+      SetError(line, "-o '", line.Output, "' and --form name different forms");
+      return line;
+    }
+    line.FormGiven = true;
+    line.Form = form;
+  }
+  return line;
+}
