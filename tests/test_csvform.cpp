@@ -92,18 +92,22 @@ TEST(CsvRecord, PaddedToTheWidestLine) {
 
 // The longest records one print line can give: 254 one-character fields that
 // all need quotes, and one field of 255 characters three bytes each in UTF-8.
+// (Built by appending: GCC 12 at -O3 warns wrongly about assigning literals.)
 TEST(CsvRecord, WidestLinesFit) {
   std::vector<std::string> quotes(BorderCount - 1, "\"");
-  std::string written = Record(quotes, BorderCount - 1);
-  std::string expected;
-  for (size_t i = 0; i < quotes.size(); i++) expected += i ? ",\"\"\"\"" : "\"\"\"\"";
-  EXPECT_TRUE(SameBytes(expected + "\r\n", written));
+  std::string expected(4, '"');
+  for (size_t i = 1; i < quotes.size(); i++) expected.append(",\"\"\"\"");
+  expected.append("\r\n");
+  EXPECT_TRUE(SameBytes(expected, Record(quotes, BorderCount - 1)));
 
-  std::string blocks;
-  for (int i = 0; i < MaxLineLen; i++) blocks += "\xE2\x96\x88";
-  written = Record({" " + blocks.substr(3)}, BorderCount - 1);
-  EXPECT_TRUE(SameBytes(
-      "\" " + blocks.substr(3) + "\"" + std::string(BorderCount - 2, ',') + "\r\n", written));
+  std::string field(1, ' ');
+  for (int i = 1; i < MaxLineLen; i++) field.append("\xE2\x96\x88");
+  std::string quoted(1, '"');
+  quoted.append(field);
+  quoted.append(1, '"');
+  quoted.append(BorderCount - 2, ',');
+  quoted.append("\r\n");
+  EXPECT_TRUE(SameBytes(quoted, Record({field}, BorderCount - 1)));
 }
 
 struct ReadBack {
