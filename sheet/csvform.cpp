@@ -1,0 +1,56 @@
+#include "sheet/csvform.h"
+
+#include <cstring>
+
+static bool NeedsQuotes(std::string_view s) {
+  if (s.empty()) return false;
+  char edges[] = {s.front(), s.back()};
+  for (char c : edges)
+    if (c == ' ' || c == '\t') return true;
+  return s.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+size_t PutCsvField(char* out, std::string_view utf8) {
+  if (!NeedsQuotes(utf8)) {
+    std::memcpy(out, utf8.data(), utf8.size());
+    return utf8.size();
+  }
+  size_t n = 0;
+  out[n++] = '"';
+  for (char c : utf8) {
+    if (c == '"') out[n++] = '"';
+    out[n++] = c;
+  }
+  out[n++] = '"';
+  return n;
+}
+
+void StartCsvRecord(CsvRecord& record) {
+  record.Len = 0;
+  record.Fields = 0;
+}
+
+void AddCsvField(CsvRecord& record, std::string_view utf8) {
+  // A field that would leave no room for the record's end is left empty;
+  // none of one print line is that long.
+  size_t room = size_t(CsvRecordMax - record.Len) - 2;
+  if (record.Fields > 0 && room > 0) {
+    record.Bytes[record.Len++] = ',';
+    room--;
+  }
+  if (2 * utf8.size() + 2 <= room) record.Len += int(PutCsvField(record.Bytes + record.Len, utf8));
+  record.Fields++;
+}
+
+void EndCsvRecord(CsvRecord& record, int fieldCount) {
+  if (fieldCount < 1) fieldCount = 1;
+  if (record.Fields == 0) record.Fields = 1;  // an empty line is one empty field
+  if (record.Len == 0 && fieldCount == 1) {
+    record.Bytes[record.Len++] = '"';
+    record.Bytes[record.Len++] = '"';
+  }
+  for (; record.Fields < fieldCount && record.Len < CsvRecordMax - 2; record.Fields++)
+    record.Bytes[record.Len++] = ',';
+  record.Bytes[record.Len++] = '\r';
+  record.Bytes[record.Len++] = '\n';
+}
