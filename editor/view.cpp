@@ -121,13 +121,15 @@ static const char PreviewEllipsis[] = "...";
 // The name as a shell reads it back: in single quotes when it holds a blank
 // or a character the shell would take for something else, each quote of
 // its own written '\''.
-static void AppendShellName(std::string& out, std::string_view name) {
+// Whether to quote is decided on the name itself: a "?" the screen shows for
+// a character it lacks is no wildcard.
+static void AppendShellName(std::string& out, std::string_view name, std::string_view shown) {
   if (!NeedsShellQuotes(name)) {
-    out += name;
+    out += shown;
     return;
   }
   out += '\'';
-  for (char c : name) {
+  for (char c : shown) {
     if (c == '\'')
       out += "'\\''";
     else
@@ -146,7 +148,8 @@ void DrawPreview() {
   static char shown[FileNameMax];
   static std::string text;
   text.assign(PreviewCommand);
-  AppendShellName(text, std::string_view(shown, PutScreenName(shown, AsView(FileName))));
+  AppendShellName(text, AsView(FileName),
+                  std::string_view(shown, PutScreenName(shown, AsView(FileName))));
   text += PreviewColumns;
   int budget = PreviewBudgetStart;
   for (int col = 2; col <= BorderCount - 1; col++) {

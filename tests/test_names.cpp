@@ -1,0 +1,75 @@
+// File names on the screen: the preview a shell can run, the cut of a long
+// preview, and names in a UTF-8 locale as typed and as shown.
+#include <string>
+
+#include "app/state.h"
+#include "console/render.h"
+#include "console/screen.h"
+#include "editor/commands.h"
+#include "editor/view.h"
+#include "support/support.h"
+
+namespace {
+
+class NamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgram();
+    Frame.Utf8 = false;
+  }
+  void TearDown() override { Frame.Utf8 = false; }
+  // Rows 24 and 25 as the preview leaves them.
+  std::string Preview(const std::string& name) {
+    Assign(FileName, name);
+    DrawPreview();
+    return RowText(24).substr(3) + "|" + RowText(25);
+  }
+};
+
+TEST_F(NamesTest, ThePreviewQuotesWhatAShellWouldRead) {
+  struct {
+    const char* Name;
+    const char* Shown;
+  } const cases[] = {
+      {"SALES.PRN", "zelvora SALES.PRN /c=1"},
+      {"../data/v1.0/sales.prn", "zelvora ../data/v1.0/sales.prn /c=1"},
+      {"my sales.prn", "zelvora 'my sales.prn' /c=1"},
+      {"it's.prn", "zelvora 'it'\\''s.prn' /c=1"},
+      {"$HOME.prn", "zelvora '$HOME.prn' /c=1"},
+      {"a;rm -rf b", "zelvora 'a;rm -rf b' /c=1"},
+      {"*.prn", "zelvora '*.prn' /c=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string shown = Preview(c.Name);
+    EXPECT_EQ(shown.substr(0, std::string(c.Shown).size() + 1), std::string(c.Shown) + " ");
+  }
+}
+
+TEST_F(NamesTest, ALongPreviewStopsAtColumn72OfRow25) {
+  std::string name(200, 'p');
+  std::string shown = Preview(name);
+  std::string row25 = shown.substr(shown.find('|') + 1);
+  EXPECT_EQ(row25.substr(69, 3), "...");
+  EXPECT_EQ(row25.substr(72), std::string(8, ' '));
+  EXPECT_EQ(shown.substr(0, 8), "zelvora ");
+  // A shorter preview after it leaves nothing of it on row 25.
+  EXPECT_EQ(Preview("short.prn").substr(78), std::string(80, ' '));
+}
+
+TEST_F(NamesTest, AUtf8NameIsShownAsItsGlyphsAndTypedAsTheLocaleSpellsIt) {
+  Frame.Utf8 = true;
+  std::string shown = Preview("caf\xC3\xA9 \xE2\x82\xAC.prn");  // "café €.prn": no euro in the PC set
+  EXPECT_EQ(shown.substr(0, 25), "zelvora 'caf\x82 ?.prn' /c=1");
+  // The key decoder hands on typed characters in the PC set: 0x82 is é.
+  ScriptKeys("caf\x82.prn\r");
+  ShortString<FileNameMax> typed = AskFileName("");
+  EXPECT_EQ(std::string(AsView(typed)), "caf\xC3\xA9.prn");
+}
+
+TEST_F(NamesTest, OutsideUtf8BytesBeyondAsciiShowAsQuestionMarks) {
+  std::string shown = Preview("caf\xC3\xA9.prn");
+  EXPECT_EQ(shown.substr(0, 21), "zelvora caf??.prn /c=");
+}
+
+}  // namespace
