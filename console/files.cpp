@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/errors.h"
@@ -25,17 +27,27 @@ static bool MakePath(std::string_view name, PathBuf& out) {
   return true;
 }
 
-static int OpenForReading(std::string_view name, int& fd) {
+// Which kinds of file a name may open as.
+enum ReadableKinds : uint8_t { RegularOnly, RegularOrStream };
+
+// The open never waits: a FIFO without a writer opens at once (and reads as
+// empty), where a blocking open would wait for a writer for ever. Devices
+// and directories do not open: /dev/zero is no print file.
+static int OpenForReading(std::string_view name, int& fd, ReadableKinds kinds) {
   PathBuf path;
   if (!MakePath(name, path)) return ErrFileNotFound;
-  fd = open(path.Text, O_RDONLY | O_CLOEXEC);
+  fd = open(path.Text, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return DosErrorFromErrno(errno);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  bool usable = fstat(fd, &st) == 0 &&
+                (S_ISREG(st.st_mode) || (kinds == RegularOrStream && S_ISFIFO(st.st_mode)));
+  if (!usable) {
     close(fd);
     fd = -1;
+    errno = EISDIR;
     return ErrAccessDenied;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
 }
 
@@ -56,7 +68,9 @@ static int CreateForWriting(std::string_view name, int& fd) {
 
 int OpenTextFile(TextFile& file, std::string_view name) {
   file.Pos = file.Count = file.Errno = 0;
-  return OpenForReading(name, file.Fd);
+  int err = OpenForReading(name, file.Fd, RegularOrStream);
+  if (err) file.Errno = errno;
+  return err;
 }
 
 int OpenStandardInput(TextFile& file) {
@@ -133,7 +147,7 @@ void CloseOutFile(OutFile& file) {
 
 int OpenRecordFile(RecordFile& file, std::string_view name, int recordSize) {
   file.RecordSize = recordSize;
-  return OpenForReading(name, file.Fd);
+  return OpenForReading(name, file.Fd, RegularOnly);
 }
 
 int CreateRecordFile(RecordFile& file, std::string_view name, int recordSize) {
@@ -195,4 +209,99 @@ bool SameFile(std::string_view a, std::string_view b) {
   struct stat sa, sb;
   if (stat(pa.Text, &sa) != 0 || stat(pb.Text, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+/* ------------------------------------------------------- atomic saves -- */
+
+// The temporary file of the save under way, for the signal handlers: a
+// fixed buffer, so that removing it is async-signal-safe.
+static char HeldTemp[PATH_MAX];
+static volatile sig_atomic_t TempHeld = 0;
+
+void RemoveHeldTempFile() {
+  if (TempHeld) {
+    TempHeld = 0;
+    unlink(HeldTemp);
+  }
+}
+
+// The mode a new file gets: 0666 less the umask (which only umask() can tell).
+static mode_t DefaultMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+int BeginSave(SaveFile& save, std::string_view target) {
+  signal(SIGXFSZ, SIG_IGN);  // a file-size limit must show as a short write
+  save.Fd = -1;
+  save.Errno = 0;
+  PathBuf path;
+  if (!MakePath(target, path)) {
+    save.Errno = ENAMETOOLONG;
+    return ErrPathNotFound;
+  }
+  std::memcpy(save.Target, path.Text, std::strlen(path.Text) + 1);
+  // The old file keeps its mode; a link is replaced, never followed.
+  mode_t mode = DefaultMode();
+  struct stat st;
+  if (lstat(path.Text, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      save.Errno = EISDIR;
+      return ErrAccessDenied;
+    }
+    if (S_ISREG(st.st_mode)) {
+      // A worksheet the user may not write is left as it is.
+      if (access(path.Text, W_OK) != 0) {
+        save.Errno = errno;
+        return DosErrorFromErrno(errno);
+      }
+      mode = st.st_mode & 07777;
+    }
+  }
+  const char* slash = std::strrchr(path.Text, '/');
+  size_t dirLen = slash ? size_t(slash - path.Text) + 1 : 0;
+  static const char Pattern[] = ".zelvora-XXXXXX";
+  if (dirLen + sizeof Pattern > sizeof save.TempPath) {
+    save.Errno = ENAMETOOLONG;
+    return ErrPathNotFound;
+  }
+  std::memcpy(save.TempPath, path.Text, dirLen);
+  std::memcpy(save.TempPath + dirLen, Pattern, sizeof Pattern);
+  std::memcpy(HeldTemp, save.TempPath, dirLen + sizeof Pattern);
+  // Held before it exists: a signal between mkstemp and the next line
+  // still removes it.
+  save.Fd = mkstemp(save.TempPath);
+  if (save.Fd < 0) {
+    save.Errno = errno;
+    return errno == ENOENT ? ErrPathNotFound : DosErrorFromErrno(errno);
+  }
+  std::memcpy(HeldTemp, save.TempPath, dirLen + sizeof Pattern);
+  TempHeld = 1;
+  fcntl(save.Fd, F_SETFD, FD_CLOEXEC);
+  fchmod(save.Fd, mode);
+  return 0;
+}
+
+int CommitSave(SaveFile& save) {
+  int err = 0;
+  if (fsync(save.Fd) != 0) err = errno;
+  if (close(save.Fd) != 0 && !err) err = errno;
+  save.Fd = -1;
+  if (!err && rename(save.TempPath, save.Target) != 0) err = errno;
+  if (err) {
+    unlink(save.TempPath);
+    TempHeld = 0;
+    save.Errno = err;
+    return err == ENOSPC || err == EDQUOT || err == EFBIG ? ErrDiskWrite : DosErrorFromErrno(err);
+  }
+  TempHeld = 0;
+  return 0;
+}
+
+void AbandonSave(SaveFile& save) {
+  if (save.Fd >= 0) close(save.Fd);
+  save.Fd = -1;
+  unlink(save.TempPath);
+  TempHeld = 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -56,6 +57,30 @@ int WriteRecord(RecordFile& file, const void* record);
 void CloseRecordFile(RecordFile& file);
 
 int DeleteFile(std::string_view name);
+
+// A save that replaces its target only once it is complete: the bytes go to
+// a temporary file in the target's directory, which CommitSave flushes to
+// the disk and renames over the target. Until then the old file (or none)
+// stays as it was; a symbolic link at the target is replaced, not followed.
+struct SaveFile {
+  int Fd = -1;               // the temporary file, open for writing
+  int Errno = 0;             // why the last step failed
+  char Target[PATH_MAX];     // the name the file gets
+  char TempPath[PATH_MAX];   // the temporary file's name
+};
+
+// Creates the temporary file, with the mode of the old target (or 0666 less
+// the umask). An existing target that is a directory, or that the user may
+// not write, is refused. 0, or the DOS error number (Errno says why).
+int BeginSave(SaveFile& save, std::string_view target);
+// fsync, close and rename: 0, or the error number with the temporary file
+// removed (101 for a disk found full only now).
+int CommitSave(SaveFile& save);
+// Closes and removes the temporary file; the target is untouched.
+void AbandonSave(SaveFile& save);
+// Removes the temporary file of a save under way, if any: for every way out
+// of the program, signal handlers included (async-signal-safe).
+void RemoveHeldTempFile();
 
 // Writes all of size bytes to a descriptor, going on after interrupted and
 // partial writes. 0, or the errno that stopped it.
