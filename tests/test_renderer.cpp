@@ -591,7 +591,7 @@ TEST_F(Renderer, AResizeRepaintsWhole) {
   Apply(Term, BuildFrame());
   SetFrameSize(80, 25);
   Vt fresh;
-  for (VtCell& c : fresh.Cells) c.Glyph = "?";  // whatever the terminal kept
+  for (VtCell& c : fresh.Cells) c.Glyph.assign(1, '?');  // whatever the terminal kept
   Apply(fresh, BuildFrame());
   EXPECT_TRUE(ShowsScreen(fresh));
 }
