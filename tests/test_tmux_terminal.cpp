@@ -259,15 +259,17 @@ TEST_F(TmuxTerminal, QuitLeavesTheClosingScreenOnTheNormalScreen) {
 
 /* ------------------------------------------------- the editor at 80 x 24 -- */
 
-// Sixty numbered lines, each wider than the view.
+// Line n of a print file of sixty, each wider than the view.
+static std::string LedgerLine(int n) {
+  char line[128];
+  std::snprintf(line, sizeof line, "Line %02d  %-20s %12d.%02d  %-40s|", n,
+                n % 2 ? "North" : "South", n * 37, n % 100, "ledger text running on");
+  return line;
+}
+
 static std::string SixtyLines() {
   std::string text;
-  for (int n = 1; n <= 60; n++) {
-    char line[128];
-    std::snprintf(line, sizeof line, "Line %02d  %-20s %12d.%02d  %-40s|\r\n", n,
-                  n % 2 ? "North" : "South", n * 37, n % 100, "ledger text running on");
-    text += line;
-  }
+  for (int n = 1; n <= 60; n++) text += LedgerLine(n) + "\r\n";
   return text;
 }
 
@@ -276,12 +278,12 @@ static std::string Trimmed(std::string row) {
   return row;
 }
 
-// The rows of the view that show a line: the line numbers, in order.
+// The line numbers in the margin of the view's rows, in order.
 static std::vector<int> ViewLines(const std::string& screen, int firstRow, int lastRow) {
   std::vector<int> lines;
   for (int r = firstRow; r <= lastRow; r++) {
-    std::string row = Row(screen, r);
-    if (row.size() > 10 && row.compare(3, 5, "Line ") == 0) lines.push_back(std::atoi(&row[8]));
+    int n = std::atoi(Row(screen, r).substr(0, 3).c_str());
+    if (n > 0) lines.push_back(n);
   }
   return lines;
 }
@@ -294,20 +296,24 @@ struct EditorStep {
   std::vector<std::string> Keys;
   const char* Shown;  // text the screen then shows, or nullptr: the row 3 prefix below
   const char* Row3;
+  int Offset = -1;  // when not -1: every view row shows its line from this column on
 };
 
 static const std::vector<EditorStep>& EditorSteps() {
   static const std::vector<EditorStep> steps = [] {
     std::vector<std::string> marks;
     for (int i = 0; i < 18; i++) marks.insert(marks.end(), {"Right", "Enter"});
+    std::vector<std::string> lefts(77, "Left");  // to text column 1, then one more
     return std::vector<EditorStep>{
-        {"start", {}, nullptr, "  1Line 01"},
-        {"Down", {"Down"}, nullptr, "  2Line 02"},
-        {"Up", {"Up"}, nullptr, "  1Line 01"},
-        {"PgDn", {"NPage"}, nullptr, " 21Line 21"},
-        {"PgDn again", {"NPage"}, nullptr, " 41Line 41"},
-        {"PgDn at the end, then PgUp", {"NPage", "PPage"}, nullptr, " 21Line 21"},
-        {"PgUp again", {"PPage"}, nullptr, "  1Line 01"},
+        {"start", {}, nullptr, "  1Line 01", 0},
+        {"Down", {"Down"}, nullptr, "  2Line 02", 0},
+        {"Up", {"Up"}, nullptr, "  1Line 01", 0},
+        {"PgDn", {"NPage"}, nullptr, " 21Line 21", 0},
+        {"PgDn again", {"NPage"}, nullptr, " 41Line 41", 0},
+        {"PgDn at the end, then PgUp", {"NPage", "PPage"}, nullptr, " 21Line 21", 0},
+        {"PgUp again", {"PPage"}, nullptr, "  1Line 01", 0},
+        {"Right at the view's edge", {"End", "Right"}, nullptr, "  1ine 01", 1},
+        {"Left at the view's edge", lefts, nullptr, "  1Line 01", 0},
         {"marks", marks, "8,19", nullptr},
         {"a message box", {"M-g"}, "Press <Enter> key to continue", nullptr},
         {"the box closed", {"Enter"}, nullptr, "  1L\xe2\x94\x82"},
@@ -317,6 +323,12 @@ static const std::vector<EditorStep>& EditorSteps() {
     };
   }();
   return steps;
+}
+
+static size_t StepIndex(const std::string& name) {
+  size_t i = 0;
+  while (i + 1 < EditorSteps().size() && EditorSteps()[i].Name != name) i++;
+  return i;
 }
 
 class TmuxEditorRows : public TmuxTerminal {
@@ -369,21 +381,31 @@ TEST_F(TmuxEditorRows, At80x24EverythingButTheViewsLastLineShows) {
       EXPECT_EQ(Row(b, 1).substr(0, 35), "Load   Go     Conf   Help   Quit   ") << b;
       EXPECT_EQ(Row(b, 23).substr(0, 30), "   zelvora A-LONG-LEDGER-NAME.") << b;
     }
-    std::vector<int> lines = ViewLines(b, 3, 22);
-    if (i < 7) {
-      // Twenty lines in a row, from the top line on.
+    int offset = EditorSteps()[i].Offset;
+    if (offset >= 0) {
+      // Twenty lines in a row, from the top line on, each from text column offset + 1.
+      std::vector<int> lines = ViewLines(b, 3, 22);
       ASSERT_EQ(lines.size(), 20u) << b;
       for (size_t k = 0; k < lines.size(); k++) {
-        EXPECT_EQ(lines[k], lines[0] + int(k)) << b;
-        seen[size_t(lines[k])] = true;
+        int n = lines[k];
+        EXPECT_EQ(n, lines[0] + int(k)) << b;
+        seen[size_t(n)] = true;
+        char margin[8];
+        std::snprintf(margin, sizeof margin, "%3d", n);
+        EXPECT_EQ(Trimmed(Row(b, 3 + int(k))),
+                  Trimmed(margin + LedgerLine(n).substr(size_t(offset), 77)))
+            << b;
       }
     }
   }
   for (int n = 1; n <= 60; n++) EXPECT_TRUE(seen[size_t(n)]) << "line " << n << " never shown";
   // The marks: the preview runs on to the status line.
-  EXPECT_EQ(Trimmed(Row(shorter[7], 24)), "8,19") << shorter[7];
-  EXPECT_NE(shorter[8].find("Cannot create Worksheet"), std::string::npos) << shorter[8];
-  EXPECT_NE(shorter[10].find("Configuration"), std::string::npos) << shorter[10];
+  const std::string& marked = shorter[StepIndex("marks")];
+  EXPECT_EQ(Trimmed(Row(marked, 24)), "8,19") << marked;
+  const std::string& box = shorter[StepIndex("a message box")];
+  EXPECT_NE(box.find("Cannot create Worksheet"), std::string::npos) << box;
+  const std::string& conf = shorter[StepIndex("the configuration screen")];
+  EXPECT_NE(conf.find("Configuration"), std::string::npos) << conf;
   EXPECT_NE(shorter.back().find("             Zelvora - Print to Worksheet"), std::string::npos);
 }
 
