@@ -26,12 +26,8 @@ static const char HideCursorText[] = "\x1b[?25l";
 static const char ShowCursorText[] = "\x1b[?25h";
 static const char ClearAll[] = "\x1b[0m\x1b[H\x1b[2J";
 static const char ResetRegion[] = "\x1b[r";
-static const char ScrollUpText[] =
-    "\x1b"
-    "D";  // IND, on the region's last row
-static const char ScrollDownText[] =
-    "\x1b"
-    "M";  // RI, on its first row
+static const char ScrollUpText[] = {'\x1b', 'D', 0};    // IND, on the region's last row
+static const char ScrollDownText[] = {'\x1b', 'M', 0};  // RI, on its first row
 
 // A terminal of 24 rows shows every screen row but the last line of the
 // editor's view; the rows below it move up by one.
