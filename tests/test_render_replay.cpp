@@ -217,7 +217,13 @@ TEST(RenderReplay, OneStepMovesShiftTheTerminalAndPyteShowsTheScreen) {
     keyBytes.push_back(PressKey(k.Key));
     std::string path = dir + "/frames" + std::to_string(i);
     WriteFileBytes(path, before + keyBytes.back());
-    args += " " + std::to_string(k.Cols) + " " + std::to_string(k.Rows) + " '" + path + "'";
+    // Appended piece by piece: GCC 12 at -O2 and above warns falsely
+    // (-Wrestrict) on a literal added to a temporary string.
+    for (const std::string& arg : {std::to_string(k.Cols), std::to_string(k.Rows), path}) {
+      args += " '";
+      args += arg;
+      args += "'";
+    }
   }
   std::string shown = RunCommand(std::string(Python) + " '" + ZELVORA_SOURCE_DIR +
                                  "/tests/support/pyte_replay.py'" + args);
