@@ -1,10 +1,13 @@
 // Frames for the terminal: only the cells that changed, with the cursor moves
-// and colour changes kept as short as the terminal's state allows.
+// and colour changes kept as short as the terminal's state allows, and rows
+// that only moved shifted into place by the terminal itself.
 #include "console/render.h"
 
+#include <climits>
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/shifts.h"
 
 TermFrame Frame;
 
@@ -13,15 +16,26 @@ TermFrame Frame;
 static char Out[64 * 1024];
 static size_t OutLen = 0;
 
-// Shown instead of the screen when the terminal is smaller than 80 x 25.
-static const char* const NoticeLines[] = {
-    "This terminal is ",  // followed by its size
-    "Zelvora needs 80 x 25.",
-};
+// Shown instead of the screen when the terminal is smaller than 80 x 24: the
+// first line names the size between its two parts.
+static const char NoticeSizeText[] = "This terminal is ";
+static const char NoticeNeedText[] = ". Zelvora needs at least 80 x 24.";
+static const char NoticeHowText[] = "Make it larger to go on, or press Alt-Q or Ctrl-C to quit.";
 
-static const char HideCursor[] = "\x1b[?25l";
-static const char ShowCursor[] = "\x1b[?25h";
+static const char HideCursorText[] = "\x1b[?25l";
+static const char ShowCursorText[] = "\x1b[?25h";
 static const char ClearAll[] = "\x1b[0m\x1b[H\x1b[2J";
+static const char ResetRegion[] = "\x1b[r";
+static const char ScrollUpText[] = {'\x1b', 'D', 0};    // IND, on the region's last row
+static const char ScrollDownText[] = {'\x1b', 'M', 0};  // RI, on its first row
+
+// A terminal of 24 rows shows every screen row but the last line of the
+// editor's view; the rows below it move up by one.
+constexpr int MinRows = ScreenRows - 1;
+constexpr int DroppedRow = 23;
+// The rows that scroll together: the editor's view.
+constexpr int ScrollTop = 3;
+constexpr int ScrollBottom = 23;
 
 /* --------------------------------------------------------------- output -- */
 
@@ -53,32 +67,11 @@ static void PutInt(int value) {
 
 /* -------------------------------------------------------------- colours -- */
 
-// Only what a reader can see: the foreground bits are dropped under the
-// terminal's default foreground, and likewise for the background.
-static uint16_t NormalAttr(uint16_t a) {
-  uint16_t fg = (a & AttrDefaultFg) ? AttrDefaultFg : (a & AttrFgMask);
-  uint16_t bg = (a & AttrDefaultBg) ? AttrDefaultBg : (a & AttrBgMask);
-  return uint16_t(fg | bg | (a & AttrBlink));
-}
-
 static uint16_t FgPart(uint16_t a) {
   return NormalAttr(a) & (AttrDefaultFg | AttrFgMask);
 }
 static uint16_t BgPart(uint16_t a) {
   return NormalAttr(a) & (AttrDefaultBg | AttrBgMask);
-}
-
-static bool IsBlank(uint8_t ch) {
-  return ch == ' ' || ch == 0;
-}
-
-// A blank's colours count in full: terminals that draw the cursor in the
-// cell's colours show its foreground, and the Linux console shows blink as a
-// bright background.
-static bool SameLook(const Cell& a, const Cell& b) {
-  if (a.Ch == b.Ch && a.Attr == b.Attr) return true;
-  bool sameGlyph = a.Ch == b.Ch || (IsBlank(a.Ch) && IsBlank(b.Ch));
-  return sameGlyph && NormalAttr(a.Attr) == NormalAttr(b.Attr);
 }
 
 // The PC numbers red 4 and blue 1; ANSI the other way round.
@@ -213,10 +206,10 @@ static void PutGlyph(uint8_t ch) {
   }
 }
 
-static void PutCellAtCursor(const Cell& cell) {
+static void PutCellAtCursor(const Cell& cell, int screenRow) {
   SendAttr(cell.Attr);
   PutGlyph(cell.Ch);
-  Frame.Shown[Frame.Row - 1][Frame.Col - 1] = cell;
+  Frame.Shown[screenRow - 1][Frame.Col - 1] = cell;
   if (Frame.Col < ScreenCols) {
     Frame.Col++;
   } else {
@@ -226,21 +219,111 @@ static void PutCellAtCursor(const Cell& cell) {
 
 // Rewriting a few unchanged cells on the way can be shorter than a move, as
 // long as they need no colour change.
-static bool StepByRewriting(int col, int row) {
+static bool StepByRewriting(int col, int screenRow, int row) {
   if (!Frame.PosKnown || !Frame.AttrKnown || Frame.PendingWrap || Frame.Row != row) return false;
   int from = Frame.Col;
   if (col <= from || col - from > 4) return false;
+  const CellRow& cells = Screen.Cells[screenRow - 1];
   size_t bytes = 0;
   for (int c = from; c < col; c++) {
-    const Cell& cell = Screen.Cells[row - 1][c - 1];
-    if (NormalAttr(cell.Attr) != NormalAttr(Frame.Attr)) return false;
-    bytes += GlyphLength(cell.Ch);
+    if (NormalAttr(cells[c - 1].Attr) != NormalAttr(Frame.Attr)) return false;
+    bytes += GlyphLength(cells[c - 1].Ch);
   }
   MoveText move{};
   RelativeMove(move, from, row, col, row);
   if (bytes >= size_t(move.Len)) return false;
-  for (int c = from; c < col; c++) PutCellAtCursor(Screen.Cells[row - 1][c - 1]);
+  for (int c = from; c < col; c++) PutCellAtCursor(cells[c - 1], screenRow);
   return true;
+}
+
+static void HideCursor() {
+  if (Frame.CursorHidden) return;
+  PutText(HideCursorText);
+  Frame.CursorHidden = true;
+}
+
+/* ---------------------------------------------------------------- rows -- */
+
+static bool ShortTerminal() {
+  return Frame.Rows == MinRows;
+}
+
+static bool RowShown(int screenRow) {
+  return !ShortTerminal() || screenRow != DroppedRow;
+}
+
+// The terminal row of a screen row. The cursor, should it ever stand on the
+// row left out, is shown on the row above.
+static int TerminalRow(int screenRow) {
+  if (!ShortTerminal() || screenRow < DroppedRow) return screenRow;
+  return screenRow == DroppedRow ? DroppedRow - 1 : screenRow - 1;
+}
+
+// Past column 80 the terminal shows blanks of its own colours. Scrolls and
+// shifts reach across its whole width, so on a wider terminal (or one whose
+// width is unknown) they need care to leave those as they are.
+static bool WideTerminal() {
+  return Frame.Cols != ScreenCols;
+}
+
+// CSI n final, with n left out where it is 1.
+static void PutCsi(int n, char final) {
+  Put("\x1b[", 2);
+  if (n != 1) PutInt(n);
+  Put(&final, 1);
+}
+
+// The blanks a scroll or a shift brings in take the current background,
+// past column 80 too: there it must be the terminal's own.
+static void PrepareShift() {
+  HideCursor();
+  if (!WideTerminal()) return;
+  uint16_t attr = Frame.AttrKnown ? Frame.Attr : AttrStartup;
+  SendAttr(uint16_t((attr & ~AttrBgMask) | AttrDefaultBg));
+}
+
+static void ScrollRegion(int top, int bottom, int up) {
+  PrepareShift();
+  Put("\x1b[", 2);
+  PutInt(top);
+  Put(";", 1);
+  PutInt(bottom);
+  Put("r", 1);
+  Frame.PosKnown = false;  // DECSTBM homes the cursor
+  MoveTo(1, up > 0 ? bottom : top);
+  for (int i = 0; i < (up > 0 ? up : -up); i++) PutText(up > 0 ? ScrollUpText : ScrollDownText);
+  PutText(ResetRegion);
+  Frame.PosKnown = false;  // homed by most terminals, left in place by some
+  ApplyRegionScroll(Frame.Shown, top, bottom, up);
+}
+
+static void ShiftRow(int screenRow, RowShift shift) {
+  int row = TerminalRow(screenRow);
+  int n = shift.Count > 0 ? shift.Count : -shift.Count;
+  if (shift.Count < 0 && WideTerminal()) {
+    // What the insert pushes out past column 80 is deleted first.
+    MoveTo(ScreenCols + 1 - n, row);
+    PutCsi(n, 'P');
+  }
+  MoveTo(shift.Col, row);
+  PutCsi(n, shift.Count > 0 ? 'P' : '@');
+  ApplyRowShift(Frame.Shown[screenRow - 1], shift);
+}
+
+// The view scrolled by a few lines, and rows whose tail moved left or right,
+// are found by comparing the new frame with what the terminal shows.
+static void ShiftRows() {
+  bool wide = WideTerminal();
+  int bottom = ShortTerminal() ? DroppedRow - 1 : ScrollBottom;
+  int up = PlanRegionScroll(Screen.Cells, Frame.Shown, ScrollTop, bottom, wide);
+  if (up != 0) ScrollRegion(ScrollTop, bottom, up);
+  for (int r = 1; r <= ScreenRows; r++) {
+    if (!RowShown(r)) continue;
+    RowShift shift = PlanRowShift(Screen.Cells[r - 1], Frame.Shown[r - 1], wide, INT_MAX / 2);
+    if (shift.Count == 0) continue;
+    PrepareShift();
+    ShiftRow(r, shift);
+  }
 }
 
 /* --------------------------------------------------------------- frames -- */
@@ -274,7 +357,7 @@ bool FrameIntervalOver(int64_t nowMs) {
 
 bool FrameFits() {
   return (Frame.Cols == 0 || Frame.Cols >= ScreenCols) &&
-         (Frame.Rows == 0 || Frame.Rows >= ScreenRows);
+         (Frame.Rows == 0 || Frame.Rows >= MinRows);
 }
 
 bool FrameDue() {
@@ -284,7 +367,7 @@ bool FrameDue() {
 }
 
 static void ClearTerminal() {
-  PutText(HideCursor);
+  PutText(HideCursorText);
   PutText(ClearAll);
   Frame.CursorHidden = true;
   Frame.Attr = AttrStartup;
@@ -297,12 +380,13 @@ static void ClearTerminal() {
 
 static void BuildNotice() {
   ClearTerminal();
-  PutText(NoticeLines[0]);
+  PutText(NoticeSizeText);
   PutInt(Frame.Cols);
   PutText(" x ");
   PutInt(Frame.Rows);
-  PutText(".\r\n");
-  PutText(NoticeLines[1]);
+  PutText(NoticeNeedText);
+  PutText("\r\n");
+  PutText(NoticeHowText);
   Frame.PosKnown = false;
   Frame.NoticeShown = true;
   Frame.NoticeCols = Frame.Cols;
@@ -322,25 +406,26 @@ std::string_view BuildFrame() {
       for (Cell& c : row) c = Cell{' ', AttrStartup};
     Frame.ShownValid = true;
     Frame.NoticeShown = false;
+  } else {
+    ShiftRows();
   }
   for (int r = 1; r <= ScreenRows; r++) {
+    if (!RowShown(r)) continue;
+    int row = TerminalRow(r);
     for (int c = 1; c <= ScreenCols; c++) {
       const Cell& want = Screen.Cells[r - 1][c - 1];
       if (SameLook(Frame.Shown[r - 1][c - 1], want)) continue;
-      if (!StepByRewriting(c, r)) {
-        bool atCell = Frame.PosKnown && !Frame.PendingWrap && Frame.Col == c && Frame.Row == r;
-        if (!atCell && !Frame.CursorHidden) {
-          PutText(HideCursor);
-          Frame.CursorHidden = true;
-        }
-        MoveTo(c, r);
+      if (!StepByRewriting(c, r, row)) {
+        bool atCell = Frame.PosKnown && !Frame.PendingWrap && Frame.Col == c && Frame.Row == row;
+        if (!atCell) HideCursor();
+        MoveTo(c, row);
       }
-      PutCellAtCursor(want);
+      PutCellAtCursor(want, r);
     }
   }
-  MoveTo(Screen.CurCol, Screen.CurRow);
+  MoveTo(Screen.CurCol, TerminalRow(Screen.CurRow));
   if (Frame.CursorHidden) {
-    PutText(ShowCursor);
+    PutText(ShowCursorText);
     Frame.CursorHidden = false;
   }
   Frame.Generation = Screen.Generation;

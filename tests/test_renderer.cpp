@@ -31,18 +31,48 @@ struct Vt {
   int Fg = 39, Bg = 49;
   bool Blink = false;
   bool CursorShown = true;
-  std::string Fault;  // what the renderer sent that a careful program never sends
+  int Top = 1, Bottom = 25;  // the scroll region
+  bool PosUnknown = false;   // after a region change: terminals differ on where the cursor goes
+  bool Bce = true;           // blanks brought in take the current background (xterm, tmux)
+  std::string Fault;         // what the renderer sent that a careful program never sends
+  std::vector<std::pair<int, int>> CharShifts;  // where a delete or insert character was sent
 
   VtCell& At(int col, int row) { return Cells[size_t((row - 1) * Cols + col - 1)]; }
 };
 
+static Vt MakeVt(int cols, int rows, bool bce = true) {
+  Vt vt;
+  vt.Cols = cols, vt.Rows = rows, vt.Bottom = rows, vt.Bce = bce;
+  vt.Cells.assign(size_t(cols * rows), VtCell{});
+  return vt;
+}
+
 // What one frame held, by kind.
 struct FrameCounts {
-  int Moves = 0, Colours = 0, Glyphs = 0, CursorShows = 0;
+  int Moves = 0, Colours = 0, Glyphs = 0, CursorShows = 0, Shifts = 0;
 };
 
 static int Param(const std::vector<int>& p, size_t i, int dflt) {
   return i < p.size() && p[i] > 0 ? p[i] : dflt;
+}
+
+static VtCell Fill(const Vt& vt) {
+  return VtCell{" ", 39, vt.Bce ? vt.Bg : 49, false};
+}
+
+// Rows from..to of the region move up by n (down for n < 0).
+static void ScrollRows(Vt& vt, int from, int to, int n) {
+  for (int k = 0; k < (n > 0 ? n : -n); k++) {
+    if (n > 0) {
+      for (int r = from; r < to; r++)
+        for (int c = 1; c <= vt.Cols; c++) vt.At(c, r) = vt.At(c, r + 1);
+      for (int c = 1; c <= vt.Cols; c++) vt.At(c, to) = Fill(vt);
+    } else {
+      for (int r = to; r > from; r--)
+        for (int c = 1; c <= vt.Cols; c++) vt.At(c, r) = vt.At(c, r - 1);
+      for (int c = 1; c <= vt.Cols; c++) vt.At(c, from) = Fill(vt);
+    }
+  }
 }
 
 static void ApplyCsi(Vt& vt, const std::string& params, char final, FrameCounts& n) {
@@ -67,10 +97,13 @@ static void ApplyCsi(Vt& vt, const std::string& params, char final, FrameCounts&
   p.push_back(v);
   bool relative = final >= 'A' && final <= 'D';
   if (relative && vt.PendingWrap) vt.Fault = "relative move from the wrap position";
+  if (final != 'H' && final != 'm' && final != 'r' && vt.PosUnknown)
+    vt.Fault = std::string("CSI ") + final + " where the cursor is not known";
   switch (final) {
     case 'H':
       vt.Row = Param(p, 0, 1);
       vt.Col = Param(p, 1, 1);
+      vt.PosUnknown = false;
       break;
     case 'A':
       vt.Row -= Param(p, 0, 1);
@@ -87,6 +120,31 @@ static void ApplyCsi(Vt& vt, const std::string& params, char final, FrameCounts&
     case 'J':
       for (VtCell& c : vt.Cells) c = VtCell{" ", vt.Fg, vt.Bg, false};
       return;
+    case 'r':
+      vt.Top = Param(p, 0, 1);
+      vt.Bottom = Param(p, 1, vt.Rows);
+      if (vt.Top >= vt.Bottom || vt.Bottom > vt.Rows) vt.Fault = "bad scroll region " + params;
+      vt.PosUnknown = true;
+      vt.PendingWrap = false;
+      n.Shifts++;
+      return;
+    case 'P':
+    case '@': {
+      int count = std::min(Param(p, 0, 1), vt.Cols - vt.Col + 1);
+      vt.CharShifts.push_back({vt.Col, vt.Row});
+      for (int k = 0; k < count; k++) {
+        if (final == 'P') {
+          for (int c = vt.Col; c < vt.Cols; c++) vt.At(c, vt.Row) = vt.At(c + 1, vt.Row);
+          vt.At(vt.Cols, vt.Row) = Fill(vt);
+        } else {
+          for (int c = vt.Cols; c > vt.Col; c--) vt.At(c, vt.Row) = vt.At(c - 1, vt.Row);
+          vt.At(vt.Col, vt.Row) = Fill(vt);
+        }
+      }
+      vt.PendingWrap = false;
+      n.Shifts++;
+      return;
+    }
     case 'm':
       n.Colours++;
       for (int x : p) {
@@ -118,7 +176,21 @@ static FrameCounts Apply(Vt& vt, std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size() && vt.Fault.empty()) {
     unsigned char b = uint8_t(bytes[i]);
-    if (b == 0x1b) {
+    if (b == 0x1b && i + 1 < bytes.size() && (bytes[i + 1] == 'D' || bytes[i + 1] == 'M')) {
+      // IND and RI scroll the region when the cursor stands on its edge row.
+      bool down = bytes[i + 1] == 'D';
+      if (vt.PosUnknown) vt.Fault = "IND or RI where the cursor is not known";
+      if (down && vt.Row == vt.Bottom) {
+        ScrollRows(vt, vt.Top, vt.Bottom, 1);
+      } else if (!down && vt.Row == vt.Top) {
+        ScrollRows(vt, vt.Top, vt.Bottom, -1);
+      } else {
+        vt.Row += down ? 1 : -1;
+      }
+      vt.PendingWrap = false;
+      n.Shifts++;
+      i += 2;
+    } else if (b == 0x1b) {
       if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
         vt.Fault = "ESC without [";
         break;
@@ -132,13 +204,19 @@ static FrameCounts Apply(Vt& vt, std::string_view bytes) {
       ApplyCsi(vt, std::string(bytes.substr(i + 2, j - i - 2)), bytes[j], n);
       i = j + 1;
     } else if (b == '\r') {
+      if (vt.PosUnknown) vt.Fault = "CR where the cursor's row is not known";
       vt.Col = 1;
       vt.PendingWrap = false;
       n.Moves++;
       i++;
     } else if (b == '\n') {
       if (vt.PendingWrap) vt.Fault = "line feed from the wrap position";
-      if (++vt.Row > vt.Rows) vt.Fault = "line feed scrolled";
+      if (vt.PosUnknown) vt.Fault = "line feed where the cursor is not known";
+      if (vt.Row == vt.Bottom && vt.Bottom < vt.Rows) {
+        vt.Fault = "line feed scrolled the region";
+      } else if (++vt.Row > vt.Rows) {
+        vt.Fault = "line feed scrolled";
+      }
       n.Moves++;
       i++;
     } else if (b < 0x20) {
@@ -146,6 +224,8 @@ static FrameCounts Apply(Vt& vt, std::string_view bytes) {
     } else {
       size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
       if (vt.PendingWrap) vt.Fault = "glyph written at the wrap position";
+      if (vt.PosUnknown) vt.Fault = "glyph written where the cursor is not known";
+      if (vt.Top != 1 || vt.Bottom != vt.Rows) vt.Fault = "glyph written inside a scroll region";
       VtCell& c = vt.At(vt.Col, vt.Row);
       c = VtCell{std::string(bytes.substr(i, len)), vt.Fg, vt.Bg, vt.Blink};
       if (vt.Col < vt.Cols)
@@ -156,6 +236,8 @@ static FrameCounts Apply(Vt& vt, std::string_view bytes) {
       i += len;
     }
   }
+  if (vt.Fault.empty() && (vt.Top != 1 || vt.Bottom != vt.Rows))
+    vt.Fault = "the frame left a scroll region set";
   return n;
 }
 
@@ -163,30 +245,43 @@ static FrameCounts Apply(Vt& vt, std::string_view bytes) {
 static const int AnsiFg[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 static const int AnsiBg[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 
+// The screen row a terminal row shows: a terminal of 24 rows leaves out row
+// 23, the last line of the view; 0 for the rows below the screen.
+static int ScreenRowOf(const Vt& vt, int row) {
+  if (vt.Rows == ScreenRows - 1 && row >= 23) return row + 1;
+  return row <= ScreenRows ? row : 0;
+}
+
 // Success when the emulated terminal shows the virtual screen: every cell's
 // glyph, foreground, background and blink, blanks included (a terminal may draw
-// the cursor in a blank's foreground, or show blink as a bright background).
+// the cursor in a blank's foreground, or show blink as a bright background);
+// outside the screen, the terminal's own blanks.
 static ::testing::AssertionResult ShowsScreen(Vt& vt, bool utf8 = true) {
   if (!vt.Fault.empty()) return ::testing::AssertionFailure() << vt.Fault;
-  for (int r = 1; r <= ScreenRows; r++) {
-    for (int c = 1; c <= ScreenCols; c++) {
-      Cell want = CellAt(c, r);
-      VtCell& got = vt.At(c, r);
+  for (int t = 1; t <= vt.Rows; t++) {
+    int r = ScreenRowOf(vt, t);
+    for (int c = 1; c <= vt.Cols; c++) {
+      Cell want = r > 0 && c <= ScreenCols ? CellAt(c, r) : Cell{' ', AttrStartup};
+      VtCell& got = vt.At(c, t);
       std::string glyph = utf8 ? Cp437Utf8[want.Ch] : std::string(1, Cp437Ascii[want.Ch]);
       int bg = (want.Attr & AttrDefaultBg) ? 49 : AnsiBg[(want.Attr & AttrBgMask) >> 4];
       int fg = (want.Attr & AttrDefaultFg) ? 39 : AnsiFg[want.Attr & AttrFgMask];
       bool blink = (want.Attr & AttrBlink) != 0;
+      // Past the screen only the blank's background shows.
+      if (r == 0 || c > ScreenCols) fg = got.Glyph == " " ? got.Fg : 39;
       if (got.Glyph != glyph || got.Bg != bg || got.Fg != fg || got.Blink != blink)
         return ::testing::AssertionFailure()
-               << "cell " << c << "," << r << ": shows '" << got.Glyph << "' " << got.Fg << "/"
-               << got.Bg << (got.Blink ? " blinking" : "") << ", wanted '" << glyph << "' " << fg
-               << "/" << bg << (blink ? " blinking" : "") << "\n"
+               << "cell " << c << "," << t << " (screen row " << r << "): shows '" << got.Glyph
+               << "' " << got.Fg << "/" << got.Bg << (got.Blink ? " blinking" : "") << ", wanted '"
+               << glyph << "' " << fg << "/" << bg << (blink ? " blinking" : "") << "\n"
                << ScreenDump();
     }
   }
-  if (vt.Col != Screen.CurCol || vt.Row != Screen.CurRow || vt.PendingWrap || !vt.CursorShown)
-    return ::testing::AssertionFailure() << "cursor at " << vt.Col << "," << vt.Row << ", wanted "
-                                         << Screen.CurCol << "," << Screen.CurRow;
+  int row = Screen.CurRow;
+  if (vt.Rows == ScreenRows - 1 && row >= 23) row = row == 23 ? 22 : row - 1;
+  if (vt.Col != Screen.CurCol || vt.Row != row || vt.PendingWrap || !vt.CursorShown)
+    return ::testing::AssertionFailure()
+           << "cursor at " << vt.Col << "," << vt.Row << ", wanted " << Screen.CurCol << "," << row;
   return ::testing::AssertionSuccess();
 }
 
@@ -453,20 +548,41 @@ TEST_F(Renderer, TheBottomRightCellNeverScrolls) {
 
 TEST_F(Renderer, ASmallTerminalShowsANoticeAndTheScreenWhenLargeEnough) {
   DrawEditorLike();
-  SetFrameSize(80, 24);
+  SetFrameSize(79, 24);
   std::string notice(BuildFrame());
-  EXPECT_NE(notice.find("This terminal is 80 x 24."), std::string::npos) << notice;
-  EXPECT_NE(notice.find("Zelvora needs 80 x 25."), std::string::npos);
+  EXPECT_NE(notice.find("This terminal is 79 x 24. Zelvora needs at least 80 x 24.\r\n"
+                        "Make it larger to go on, or press Alt-Q or Ctrl-C to quit."),
+            std::string::npos)
+      << notice;
   EXPECT_EQ(notice.find("Load"), std::string::npos);
   WriteText("more");
-  EXPECT_EQ(BuildFrame().size(), 0u);  // keys still act, but nothing is drawn
+  EXPECT_EQ(BuildFrame().size(), 0u);  // nothing is drawn behind the notice
+  SetFrameSize(80, 23);
+  EXPECT_NE(std::string(BuildFrame()).find("This terminal is 80 x 23."), std::string::npos);
   SetFrameSize(60, 20);
   EXPECT_NE(std::string(BuildFrame()).find("This terminal is 60 x 20."), std::string::npos);
   SetFrameSize(100, 30);
-  Vt vt;
-  vt.Cols = 100, vt.Rows = 30;
-  vt.Cells.assign(100 * 30, VtCell{});
+  Vt vt = MakeVt(100, 30);
   Apply(vt, BuildFrame());
+  EXPECT_TRUE(ShowsScreen(vt));
+}
+
+TEST_F(Renderer, TwentyFourRowsShowAllButTheViewsLastLine) {
+  DrawEditorLike();
+  SetFrameSize(80, 24);
+  Vt vt = MakeVt(80, 24);
+  Apply(vt, BuildFrame());
+  EXPECT_TRUE(ShowsScreen(vt));  // rows 24 and 25 on terminal rows 23 and 24
+  for (int row : {24, 25, 23}) {
+    MoveCursor(10, row);
+    Apply(vt, BuildFrame());
+    EXPECT_TRUE(ShowsScreen(vt)) << "cursor on screen row " << row;
+  }
+  MoveCursor(30, 23);
+  WriteText("unseen");  // on the row left out: nothing to send but the cursor
+  MoveCursor(4, 2);
+  FrameCounts n = Apply(vt, BuildFrame());
+  EXPECT_EQ(n.Glyphs, 0);
   EXPECT_TRUE(ShowsScreen(vt));
 }
 
@@ -475,7 +591,7 @@ TEST_F(Renderer, AResizeRepaintsWhole) {
   Apply(Term, BuildFrame());
   SetFrameSize(80, 25);
   Vt fresh;
-  for (VtCell& c : fresh.Cells) c.Glyph = "?";  // whatever the terminal kept
+  for (VtCell& c : fresh.Cells) c.Glyph.assign(1, '?');  // whatever the terminal kept
   Apply(fresh, BuildFrame());
   EXPECT_TRUE(ShowsScreen(fresh));
 }
@@ -508,4 +624,187 @@ TEST_F(Renderer, TheKeptTextIsTheScreenRowsUpToTheCursor) {
   EndLine();
   EXPECT_EQ(std::string(BuildKeptText()),
             "             Zelvora - Print to Worksheet\r\n\r\n  box │ and ☺\r\n\r\n");
+}
+
+/* ------------------------------------------------------ shifted views -- */
+
+// A ledger line: the same words in fixed columns, and figures that change
+// from line to line.
+static std::string LedgerLine(int n) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "%-10s %-16s %6d %14s %11s %10s   %-12s %8d.%02d %-10s %14s CR %-10s",
+                n % 3 ? "North" : "South", "A. Berger", n % 997, "12,450.00", "(85.50)", "1,204.10",
+                "Invoice", n, n % 100, "open", "9,999,999.99", "ledger");
+  return text;
+}
+
+struct ViewLook {
+  int Lines = 500;  // lines in the file
+  std::vector<int> Marks;
+  int TextFg = 15, TextBg = 0;
+};
+
+// The editor's view from line top and text column offset + 1 on: the ruler
+// and its marks, the numbered lines with the marks over them, the preview.
+static void DrawView(int top, int offset, const ViewLook& look) {
+  UseWholeScreen();
+  SetForeground(0);
+  SetBackground(7);
+  MoveCursor(1, 2);
+  WriteText(std::string(80, ' '));
+  for (int r = 3; r <= 23; r++) {
+    int n = top + r - 3;
+    MoveCursor(1, r);
+    SetForeground(0);
+    SetBackground(7);
+    if (n <= look.Lines) {
+      WriteNumber(n % 1000, 3);
+    } else {
+      WriteText("   ");
+    }
+    SetForeground(look.TextFg);
+    SetBackground(look.TextBg);
+    std::string text = n <= look.Lines ? LedgerLine(n) : "";
+    text = offset < int(text.size()) ? text.substr(size_t(offset)) : "";
+    text.resize(77, ' ');
+    WriteText(text.substr(0, 76));
+    WriteChar(uint8_t(text[76]));  // into column 80: the model's cursor wraps, the screen stays
+  }
+  for (int mark : look.Marks) {
+    int col = 3 + mark - offset;
+    if (col < 4 || col > 80) continue;
+    for (int r = 2; r <= 23; r++) {
+      MoveCursor(col, r);
+      SetForeground(r == 2 ? 0 : look.TextFg);
+      SetBackground(r == 2 ? 7 : look.TextBg);
+      WriteChar(179);
+    }
+  }
+  SetForeground(14);
+  SetBackground(1);
+  MoveCursor(4, 24);
+  WriteText("zelvora LEDGER.PRN /c=1");
+  ClearToEndOfRow();
+  MoveCursor(10, 2);
+}
+
+enum ViewKey { KeyDown, KeyUp, KeyRight, KeyLeft };
+
+TEST_F(Renderer, AOneStepScrollIsShiftedByTheTerminal) {
+  struct Case {
+    const char* Name;
+    ViewKey Key;
+    int Top, Offset;  // before the key
+    ViewLook Look;
+    int Rows;
+    bool Bce;
+  } cases[] = {
+      {"Down from the first line", KeyDown, 1, 0, {}, 25, true},
+      {"Up to the first line", KeyUp, 2, 0, {}, 25, false},
+      {"Down to the last line", KeyDown, 480, 0, {}, 25, true},
+      {"Down past the last line", KeyDown, 485, 0, {}, 25, false},
+      {"Down with marks", KeyDown, 40, 0, {500, {12, 29, 60}}, 25, true},
+      {"Up in other colours", KeyUp, 40, 30, {500, {}, 14, 1}, 25, true},
+      {"Right at the edge", KeyRight, 1, 0, {}, 25, true},
+      {"Right at the edge, with marks", KeyRight, 1, 20, {500, {30, 77, 81}}, 25, false},
+      {"Left at the edge", KeyLeft, 1, 1, {}, 25, true},
+      {"Left at the edge, with marks", KeyLeft, 100, 40, {500, {50, 90}}, 25, false},
+      {"Down, 24 rows", KeyDown, 1, 0, {}, 24, true},
+      {"Up, 24 rows", KeyUp, 480, 0, {500, {12}}, 24, false},
+      {"Right, 24 rows", KeyRight, 7, 3, {}, 24, true},
+      {"Left, 24 rows", KeyLeft, 7, 3, {}, 24, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    ResetProgram();
+    StartFrame(80, k.Rows, true);
+    Vt vt = MakeVt(80, k.Rows, k.Bce);
+    DrawView(k.Top, k.Offset, k.Look);
+    MoveCursor(1, 25);
+    SetForeground(12);
+    SetBackground(5);
+    WriteText("the last colours sent");
+    MoveCursor(10, 2);
+    Apply(vt, BuildFrame());
+    int top = k.Top + (k.Key == KeyDown) - (k.Key == KeyUp);
+    int offset = k.Offset + (k.Key == KeyRight) - (k.Key == KeyLeft);
+    DrawView(top, offset, k.Look);
+    std::string bytes(BuildFrame());
+    Apply(vt, bytes);
+    EXPECT_TRUE(ShowsScreen(vt));
+    int bottom = k.Rows == 24 ? 22 : 23;
+    if (k.Key == KeyDown || k.Key == KeyUp) {
+      // The region, the cursor on its last or first row, one line feed or reverse index.
+      std::string scroll = "\x1b[3;" + std::to_string(bottom) + "r\x1b[" +
+                           std::to_string(k.Key == KeyDown ? bottom : 3) + "H" +
+                           (k.Key == KeyDown ? "\x1b"
+                                               "D"
+                                             : "\x1b"
+                                               "M") +
+                           "\x1b[r";
+      EXPECT_NE(bytes.find(scroll), std::string::npos) << bytes;
+      EXPECT_LE(bytes.size(), 160u) << bytes;
+    } else {
+      // One shift a view row, in the text columns (at the first that changed).
+      for (int r = 3; r <= bottom; r++) {
+        auto rowShifts = std::count_if(vt.CharShifts.begin(), vt.CharShifts.end(),
+                                       [r](std::pair<int, int> at) { return at.second == r; });
+        auto inText =
+            std::count_if(vt.CharShifts.begin(), vt.CharShifts.end(),
+                          [r](std::pair<int, int> at) { return at.second == r && at.first >= 4; });
+        EXPECT_EQ(rowShifts, 1) << "row " << r;
+        EXPECT_EQ(inText, 1) << "row " << r;
+      }
+      EXPECT_NE(bytes.find(k.Key == KeyRight ? "\x1b[P" : "\x1b[@"), std::string::npos);
+      EXPECT_LE(bytes.size(), 550u) << bytes;
+    }
+  }
+}
+
+// Shifts reach across the terminal's whole width and take the current
+// background into the blanks they bring in: past column 80 the terminal's own
+// blanks must stay.
+TEST_F(Renderer, RandomShiftsAlwaysShowTheScreen) {
+  struct Mode {
+    int Cols, Rows;
+    bool Bce;
+  } modes[] = {{80, 25, true}, {80, 24, false}, {100, 30, true}, {132, 24, false}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(std::to_string(m.Cols) + " x " + std::to_string(m.Rows));
+    std::mt19937 rng(uint32_t(m.Cols * 100 + m.Rows));
+    ResetProgram();
+    StartFrame(m.Cols, m.Rows, true);
+    Vt vt = MakeVt(m.Cols, m.Rows, m.Bce);
+    ViewLook look{60, {15, 40}};
+    int top = 20, offset = 10;
+    for (int round = 0; round < 300; round++) {
+      switch (rng() % 5) {
+        case 0:
+          top = std::max(1, top + int(rng() % 11) - 5);
+          break;
+        case 1:
+          offset = std::max(0, offset + int(rng() % 21) - 10);
+          break;
+        case 2:
+          look.TextFg = int(rng() % 16), look.TextBg = int(rng() % 8);
+          break;
+        case 3:
+          look.Marks.push_back(1 + int(rng() % 140));
+          break;
+        default:
+          top = std::max(1, top + int(rng() % 3) - 1);
+          offset = std::max(0, offset + int(rng() % 3) - 1);
+      }
+      DrawView(top, offset, look);
+      for (int i = int(rng() % 3); i > 0; i--) {
+        MoveCursor(1 + int(rng() % 80), 1 + int(rng() % 25));
+        SetForeground(int(rng() % 32));
+        WriteChar(uint8_t(32 + rng() % 200));
+      }
+      MoveCursor(1 + int(rng() % 80), 2);
+      Apply(vt, BuildFrame());
+      ASSERT_TRUE(ShowsScreen(vt)) << "round " << round;
+    }
+  }
 }

@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -126,9 +128,14 @@ TEST(TerminalDriver, DISABLED_ShowKeysAsAJob) {
 
 /* ---------------------------------------------------------- the panes -- */
 
+// Built by appending: GCC 12 at -O2 and above warns falsely (-Wrestrict) on
+// a literal added to a temporary string.
 static std::string DriverCommand(const char* name = "ShowKeys") {
-  return "'" + SelfPath() +
-         "' --gtest_also_run_disabled_tests --gtest_filter=TerminalDriver.DISABLED_" + name;
+  std::string command = "'";
+  command += SelfPath();
+  command += "' --gtest_also_run_disabled_tests --gtest_filter=TerminalDriver.DISABLED_";
+  command += name;
+  return command;
 }
 
 // The command between two readings of the terminal's settings; its pid in
@@ -193,6 +200,18 @@ class TmuxTerminal : public ::testing::Test {
     EXPECT_EQ(ReadFileBytes(Dir + "/after"), before);
   }
   bool Shows(const std::string& text) { return TmuxWaitFor(Session, text); }
+  // Until the program has read every key sent to the pane (or about 10 s).
+  bool InputRead() {
+    std::string tty = TmuxCommand(Session, "display-message -p -t t '#{pane_tty}'");
+    tty.erase(tty.find_last_not_of('\n') + 1);
+    int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    int waiting = -1;
+    for (int i = 0; i < 200 && fd >= 0; i++, usleep(50000))
+      if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting == 0) break;
+    if (fd >= 0) close(fd);
+    usleep(100000);  // and then acted on them
+    return waiting == 0;
+  }
 
   std::string Dir;
   TmuxSession Session;
@@ -236,6 +255,192 @@ TEST_F(TmuxTerminal, QuitLeavesTheClosingScreenOnTheNormalScreen) {
   std::string screen = TmuxCapture(Session);
   EXPECT_NE(screen.find("             Zelvora - Print to Worksheet"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("North"), std::string::npos) << screen;
+}
+
+/* ------------------------------------------------- the editor at 80 x 24 -- */
+
+// Line n of a print file of sixty, each wider than the view.
+static std::string LedgerLine(int n) {
+  char line[128];
+  std::snprintf(line, sizeof line, "Line %02d  %-20s %12d.%02d  %-40s|", n,
+                n % 2 ? "North" : "South", n * 37, n % 100, "ledger text running on");
+  return line;
+}
+
+static std::string SixtyLines() {
+  std::string text;
+  for (int n = 1; n <= 60; n++) text += LedgerLine(n) + "\r\n";
+  return text;
+}
+
+static std::string Trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// The line numbers in the margin of the view's rows, in order.
+static std::vector<int> ViewLines(const std::string& screen, int firstRow, int lastRow) {
+  std::vector<int> lines;
+  for (int r = firstRow; r <= lastRow; r++) {
+    int n = std::atoi(Row(screen, r).substr(0, 3).c_str());
+    if (n > 0) lines.push_back(n);
+  }
+  return lines;
+}
+
+// The screens a user sees at each step of a session, at rows rows: the view
+// moved by line and by page, many marks (the preview runs on to the status
+// line), a message box, the configuration screen, and the closing screen.
+struct EditorStep {
+  const char* Name;
+  std::vector<std::string> Keys;
+  const char* Shown;  // text the screen then shows, or nullptr: the row 3 prefix below
+  const char* Row3;
+  int Offset = -1;  // when not -1: every view row shows its line from this column on
+};
+
+static const std::vector<EditorStep>& EditorSteps() {
+  static const std::vector<EditorStep> steps = [] {
+    std::vector<std::string> marks;
+    for (int i = 0; i < 18; i++) marks.insert(marks.end(), {"Right", "Enter"});
+    std::vector<std::string> lefts(77, "Left");  // to text column 1, then one more
+    return std::vector<EditorStep>{
+        {"start", {}, nullptr, "  1Line 01", 0},
+        {"Down", {"Down"}, nullptr, "  2Line 02", 0},
+        {"Up", {"Up"}, nullptr, "  1Line 01", 0},
+        {"PgDn", {"NPage"}, nullptr, " 21Line 21", 0},
+        {"PgDn again", {"NPage"}, nullptr, " 41Line 41", 0},
+        {"PgDn at the end, then PgUp", {"NPage", "PPage"}, nullptr, " 21Line 21", 0},
+        {"PgUp again", {"PPage"}, nullptr, "  1Line 01", 0},
+        {"Right at the view's edge", {"End", "Right"}, nullptr, "  1ine 01", 1},
+        {"Left at the view's edge", lefts, nullptr, "  1Line 01", 0},
+        {"marks", marks, "8,19", nullptr},
+        {"a message box", {"M-g"}, "Press <Enter> key to continue", nullptr},
+        {"the box closed", {"Enter"}, nullptr, "  1L\xe2\x94\x82"},
+        {"the configuration screen", {"M-c"}, "Save", nullptr},
+        {"the configuration closed", {"Escape"}, nullptr, "  1L\xe2\x94\x82"},
+        {"the closing screen", {"M-q"}, "Zelvora - Print to Worksheet", nullptr},
+    };
+  }();
+  return steps;
+}
+
+static size_t StepIndex(const std::string& name) {
+  size_t i = 0;
+  while (i + 1 < EditorSteps().size() && EditorSteps()[i].Name != name) i++;
+  return i;
+}
+
+class TmuxEditorRows : public TmuxTerminal {
+ protected:
+  // The screen after each step, in a pane of 80 x rows.
+  std::vector<std::string> Session80By(int rows) {
+    Dir = MakeTempDir();
+    WriteFileBytes(Dir + "/A-LONG-LEDGER-NAME.PRN", SixtyLines());
+    mkdir((Dir + "/A-LONG-LEDGER-NAME.wk1").c_str(), 0755);  // Go cannot create it
+    Start(Program() + " A-LONG-LEDGER-NAME.PRN", 80, rows);
+    std::vector<std::string> screens;
+    for (const EditorStep& step : EditorSteps()) {
+      if (!step.Keys.empty()) TmuxSend(Session, step.Keys);
+      bool shown = false;
+      for (int i = 0; i < 200 && !shown; i++) {
+        std::string screen = TmuxCapture(Session);
+        shown = step.Shown ? screen.find(step.Shown) != std::string::npos
+                           : Row(screen, 3).compare(0, std::strlen(step.Row3), step.Row3) == 0;
+        if (!shown) usleep(50000);
+      }
+      EXPECT_TRUE(shown) << step.Name << " at " << rows << " rows:\n" << TmuxCapture(Session);
+      InputRead();
+      screens.push_back(TmuxCapture(Session));
+    }
+    EXPECT_EQ(Ended(), 0);
+    ExpectSettingsAsFound();
+    StopTmux(Session);
+    Started = false;
+    return screens;
+  }
+};
+
+TEST_F(TmuxEditorRows, At80x24EverythingButTheViewsLastLineShows) {
+  std::vector<std::string> full = Session80By(25);
+  std::vector<std::string> shorter = Session80By(24);
+  ASSERT_EQ(full.size(), EditorSteps().size());
+  ASSERT_EQ(shorter.size(), full.size());
+  std::vector<bool> seen(61, false);
+  for (size_t i = 0; i < full.size(); i++) {
+    SCOPED_TRACE(EditorSteps()[i].Name);
+    const std::string& a = full[i];
+    const std::string& b = shorter[i];
+    bool closing = i + 1 == full.size();
+    // Rows 1 to 22 as at 25 rows; the preview and the status line one row up.
+    for (int r = 1; r <= 22; r++)
+      EXPECT_EQ(Trimmed(Row(b, r)), Trimmed(Row(a, r))) << "row " << r << "\n" << b;
+    if (!closing) {
+      EXPECT_EQ(Trimmed(Row(b, 23)), Trimmed(Row(a, 24))) << b;
+      EXPECT_EQ(Trimmed(Row(b, 24)), Trimmed(Row(a, 25))) << b;
+      EXPECT_EQ(Row(b, 1).substr(0, 35), "Load   Go     Conf   Help   Quit   ") << b;
+      EXPECT_EQ(Row(b, 23).substr(0, 30), "   zelvora A-LONG-LEDGER-NAME.") << b;
+    }
+    int offset = EditorSteps()[i].Offset;
+    if (offset >= 0) {
+      // Twenty lines in a row, from the top line on, each from text column offset + 1.
+      std::vector<int> lines = ViewLines(b, 3, 22);
+      ASSERT_EQ(lines.size(), 20u) << b;
+      for (size_t k = 0; k < lines.size(); k++) {
+        int n = lines[k];
+        EXPECT_EQ(n, lines[0] + int(k)) << b;
+        seen[size_t(n)] = true;
+        char margin[8];
+        std::snprintf(margin, sizeof margin, "%3d", n);
+        EXPECT_EQ(Trimmed(Row(b, 3 + int(k))),
+                  Trimmed(margin + LedgerLine(n).substr(size_t(offset), 77)))
+            << b;
+      }
+    }
+  }
+  for (int n = 1; n <= 60; n++) EXPECT_TRUE(seen[size_t(n)]) << "line " << n << " never shown";
+  // The marks: the preview runs on to the status line.
+  const std::string& marked = shorter[StepIndex("marks")];
+  EXPECT_EQ(Trimmed(Row(marked, 24)), "8,19") << marked;
+  const std::string& box = shorter[StepIndex("a message box")];
+  EXPECT_NE(box.find("Cannot create Worksheet"), std::string::npos) << box;
+  const std::string& conf = shorter[StepIndex("the configuration screen")];
+  EXPECT_NE(conf.find("Configuration"), std::string::npos) << conf;
+  EXPECT_NE(shorter.back().find("             Zelvora - Print to Worksheet"), std::string::npos);
+}
+
+TEST_F(TmuxTerminal, BehindTheNoticeKeysAreIgnoredUntilTheTerminalIsLargeEnough) {
+  WriteFileBytes(Dir + "/LEDGER.PRN", SixtyLines());
+  Start(Program() + " LEDGER.PRN", 60, 20);
+  ASSERT_TRUE(Shows("This terminal is 60 x 20. Zelvora needs at least 80 x 24."))
+      << TmuxCapture(Session);
+  EXPECT_TRUE(Shows("Make it larger to go on, or press Alt-Q or Ctrl-C to quit."));
+  TmuxSend(Session, {"Right", "Enter", "Down", "/"});
+  EXPECT_TRUE(InputRead());
+  TmuxCommand(Session, "resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(Shows("zelvora LEDGER.PRN /c=1")) << TmuxCapture(Session);
+  std::string screen = TmuxCapture(Session);
+  EXPECT_EQ(Row(screen, 3).substr(0, 10), "  1Line 01") << screen;
+  EXPECT_EQ(Trimmed(Row(screen, 24)), "   zelvora LEDGER.PRN /c=1") << "no border set\n" << screen;
+  EXPECT_EQ(Row(screen, 2).find("\xe2\x94\x82"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("This terminal"), std::string::npos);
+  std::string cursor = TmuxCommand(Session, "display-message -p -t t '#{cursor_x},#{cursor_y}'");
+  EXPECT_EQ(cursor, "3,1\n");  // on the ruler, under text column 1
+  TmuxSend(Session, {"M-q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+}
+
+TEST_F(TmuxTerminal, BehindTheNoticeAltQLeaves) {
+  WriteFileBytes(Dir + "/LEDGER.PRN", SixtyLines());
+  Start(Program() + " LEDGER.PRN", 60, 20);
+  ASSERT_TRUE(Shows("This terminal is 60 x 20.")) << TmuxCapture(Session);
+  TmuxSend(Session, {"M-q"});
+  EXPECT_EQ(Ended(), 0);
+  ExpectSettingsAsFound();
+  std::string screen = TmuxCapture(Session);
+  EXPECT_NE(screen.find("Zelvora - Print to Worksheet"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("This terminal"), std::string::npos) << screen;
 }
 
 /* ---------------------------------------------------- the terminal layer -- */
@@ -313,14 +518,17 @@ TEST_F(TmuxTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
 }
 
 TEST_F(TmuxTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
-  Start(DriverCommand(), 80, 24);
-  ASSERT_TRUE(Shows("This terminal is 80 x 24.")) << TmuxCapture(Session);
-  EXPECT_TRUE(Shows("Zelvora needs 80 x 25."));
-  TmuxSend(Session, {"Up"});  // read and acted on, though not shown
+  Start(DriverCommand(), 80, 23);
+  ASSERT_TRUE(Shows("This terminal is 80 x 23. Zelvora needs at least 80 x 24."))
+      << TmuxCapture(Session);
+  EXPECT_TRUE(Shows("Make it larger to go on, or press Alt-Q or Ctrl-C to quit."));
+  TmuxSend(Session, {"Up", "q"});  // read and dropped
+  EXPECT_TRUE(InputRead());
   TmuxCommand(Session, "resize-window -t t -x 80 -y 25");
   ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
-  TmuxSend(Session, {"x"});
-  EXPECT_TRUE(Shows("0 72 120")) << TmuxCapture(Session);
+  TmuxSend(Session, {"x", "y"});
+  ASSERT_TRUE(Shows(" 121")) << TmuxCapture(Session);
+  EXPECT_EQ(Row(TmuxCapture(Session), 3), "120 121") << TmuxCapture(Session);
   EXPECT_EQ(TmuxCapture(Session).find("This terminal"), std::string::npos);
   TmuxSend(Session, {"q"});
   EXPECT_EQ(Ended(), 0);
@@ -362,9 +570,9 @@ TEST_F(TmuxTerminal, AResizeWhileStoppedIsFoundOnResuming) {
   ASSERT_TRUE(WaitForFile(Dir + "/jobpid"));
   kill(std::atoi(ReadFileBytes(Dir + "/jobpid").c_str()), SIGTSTP);
   ASSERT_TRUE(WaitForFile(Dir + "/stopped"));
-  TmuxCommand(Session, "resize-window -t t -x 80 -y 24");  // SIGWINCH reaches the shell only
+  TmuxCommand(Session, "resize-window -t t -x 79 -y 24");  // SIGWINCH reaches the shell only
   WriteFileBytes(Dir + "/resume", "1");
-  ASSERT_TRUE(Shows("This terminal is 80 x 24.")) << TmuxCapture(Session);
+  ASSERT_TRUE(Shows("This terminal is 79 x 24.")) << TmuxCapture(Session);
   TmuxCommand(Session, "resize-window -t t -x 80 -y 25");
   ASSERT_TRUE(Shows("ready")) << TmuxCapture(Session);
   TmuxSend(Session, {"q"});

@@ -1,15 +1,20 @@
 // Bytes the terminal renderer sends per frame (the "bytes" counter, averaged
 // over the frames built, as the cases alternate between two states), and the
-// time it takes to build one, for the frames the editor makes most.
+// time it takes to build one, for the frames the editor makes most; and the
+// bytes a key costs in the editor on the largest print file (32767 lines of
+// 132 characters), on terminals of 25 and of 24 rows.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/render.h"
 #include "console/screen.h"
 #include "app/state.h"
+#include "editor/keyloop.h"
 #include "editor/view.h"
 #include "load/lines.h"
+#include "load/loader.h"
 #include "support/support.h"
 
 static const char* const ReportLines[] = {
@@ -131,5 +136,94 @@ static void BM_ScrollOneLine(benchmark::State& state) {
   ReportBytes(state, total);
 }
 BENCHMARK(BM_ScrollOneLine);
+
+/* ------------------------------------------- keys on the largest file -- */
+
+constexpr int LedgerLines = 32767;
+constexpr int LedgerWidth = 132;
+
+// A sales ledger: words and amounts in fixed columns, CR LF line ends.
+static std::string LedgerLine(int n) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%-10s %-16s %6d %14s %11s %10s   %-12s %8d.%02d %-10s %14s CR %-10s",
+                n % 3 ? "North" : "South", "A. Berger", n % 997, "12,450.00", "(85.50)", "1,204.10",
+                "Invoice", n, n % 100, "open", "9,999,999.99", "ledger");
+  std::string s(line);
+  s.resize(LedgerWidth, ' ');
+  return s;
+}
+
+static const std::string& LedgerFile() {
+  static std::string path;
+  if (path.empty()) {
+    path = MakeTempDir() + "/ledger.prn";
+    std::string bytes;
+    bytes.reserve(size_t(LedgerLines) * (LedgerWidth + 2));
+    for (int n = 1; n <= LedgerLines; n++) bytes += LedgerLine(n) + "\r\n";
+    WriteFileBytes(path, bytes);
+  }
+  return path;
+}
+
+enum LedgerKey { KeyDown, KeyUp, KeyRightAtEdge, KeyLeftAtEdge, KeyPgDn, KeyPgUp, FullRepaint };
+
+// The view from line 2 (so that Up has a line to go to), the cursor at the
+// view's right edge for Right, at its left edge with one column scrolled off
+// for Left, and on text column 10 otherwise; then the key, and its frame.
+static void BM_LedgerKeyBytes(benchmark::State& state) {
+  LedgerKey key = LedgerKey(state.range(0));
+  int rows = int(state.range(1));
+  ResetProgram(false);
+  Assign(FileName, LedgerFile());
+  DrawFrame();
+  LoadCommand();
+  if (!FirstLine || LongestLine != LedgerWidth) state.SkipWithError("the file did not load");
+  StartFrame(80, rows, true);
+  BuildFrame();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TopLine = FirstLine->Next;
+    ScrollOffset = key == KeyLeftAtEdge ? 1 : 0;
+    CursorCol = key == KeyRightAtEdge ? ViewWidth : key == KeyLeftAtEdge ? 1 : 10;
+    RedrawView(TopLine);
+    BuildFrame();
+    state.ResumeTiming();
+    switch (key) {
+      case KeyDown:
+        LineDown();
+        break;
+      case KeyUp:
+        LineUp();
+        break;
+      case KeyRightAtEdge:
+        CursorRight();
+        break;
+      case KeyLeftAtEdge:
+        CursorLeft();
+        break;
+      case KeyPgDn:
+        PageDown();
+        break;
+      case KeyPgUp:
+        // From the page below, back to line 2.
+        PageDown();
+        BuildFrame();
+        PageUp();
+        break;
+      case FullRepaint:
+        ForgetFrame();
+        break;
+    }
+    bytes = BuildFrame().size();
+  }
+  state.counters["bytes"] = double(bytes);
+  FreeLines();
+}
+BENCHMARK(BM_LedgerKeyBytes)
+    ->ArgNames({"key", "rows"})
+    ->ArgsProduct({{KeyDown, KeyUp, KeyRightAtEdge, KeyLeftAtEdge, KeyPgDn, KeyPgUp, FullRepaint},
+                   {25, 24}});
 
 BENCHMARK_MAIN();
