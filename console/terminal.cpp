@@ -335,7 +335,7 @@ int ReadTerminalKey() {
       if (k.Key == KeySwallowed) continue;
       // Behind the notice a key would act on a screen nobody sees: only Alt-Q
       // gets through, so that the program can still be left (Ctrl-C is a signal).
-      if (!FrameFits() && k.Key != KeyExtended + ScanAltQ) continue;
+      if (!FrameFits() && k.Key != ExtendedKey + ScanAltQ) continue;
       // The last frame went out before the wait, however long ago: the work
       // this key starts gets a whole interval before its first frame. A key
       // already queued keeps the interval running, so a burst still shows.

@@ -92,17 +92,16 @@ const Situation Situations[] = {
 std::string ShowBefore(const Situation& k) {
   ResetProgram();
   Assign(FileName, "LEDGER.PRN");
-  LineRec* last = nullptr;
-  for (int n = 1; n <= k.Lines; n++) last = AppendLine(LedgerLine(n), int16_t(n), last);
-  LongestLine = 132;
-  TopLine = FirstLine;
-  for (int n = 1; n < k.Top; n++) TopLine = TopLine->Next;
-  ScrollOffset = int16_t(k.Offset);
-  CursorCol = k.Key == RightAtEdge ? ViewWidth : k.Key == LeftAtEdge ? 1 : 10;
+  for (int n = 1; n <= k.Lines; n++) AppendLine(Lines, LedgerLine(n));
+  Lines.Longest = 132;
+  View.TopLine = Lines.First;
+  for (int n = 1; n < k.Top; n++) View.TopLine = View.TopLine->Next;
+  View.ScrollOffset = int16_t(k.Offset);
+  View.CursorCol = k.Key == RightAtEdge ? ViewWidth : k.Key == LeftAtEdge ? 1 : 10;
   for (int col : k.Marks) BorderRow.At[col] = char(179);
   if (k.NewColours) Config.Standard = ColorPair{14, 1};
   DrawFrame();
-  RedrawView(TopLine);
+  RedrawView(View.TopLine);
   // The last colours sent are the status line's, as after a load.
   SetColors(Config.Message);
   MoveCursor(StatusCol, StatusRow);
@@ -274,7 +273,7 @@ TEST(RenderReplay, OneStepMovesShiftTheTerminalAndPyteShowsTheScreen) {
         break;
     }
   }
-  FreeLines();
+  FreeLines(Lines);
 }
 
 }  // namespace

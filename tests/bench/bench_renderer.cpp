@@ -15,6 +15,7 @@
 #include "editor/view.h"
 #include "load/lines.h"
 #include "load/loader.h"
+#include "editor/menu.h"
 #include "support/support.h"
 
 static const char* const ReportLines[] = {
@@ -177,17 +178,18 @@ static void BM_LedgerKeyBytes(benchmark::State& state) {
   ResetProgram(false);
   Assign(FileName, LedgerFile());
   DrawFrame();
-  LoadCommand();
-  if (!FirstLine || LongestLine != LedgerWidth) state.SkipWithError("the file did not load");
+  bool quit = false;
+  RunMenuItem(MenuLoad, quit);
+  if (!Lines.First || Lines.Longest != LedgerWidth) state.SkipWithError("the file did not load");
   StartFrame(80, rows, true);
   BuildFrame();
   size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TopLine = FirstLine->Next;
-    ScrollOffset = key == KeyLeftAtEdge ? 1 : 0;
-    CursorCol = key == KeyRightAtEdge ? ViewWidth : key == KeyLeftAtEdge ? 1 : 10;
-    RedrawView(TopLine);
+    View.TopLine = Lines.First->Next;
+    View.ScrollOffset = key == KeyLeftAtEdge ? 1 : 0;
+    View.CursorCol = key == KeyRightAtEdge ? ViewWidth : key == KeyLeftAtEdge ? 1 : 10;
+    RedrawView(View.TopLine);
     BuildFrame();
     state.ResumeTiming();
     switch (key) {
@@ -219,7 +221,7 @@ static void BM_LedgerKeyBytes(benchmark::State& state) {
     bytes = BuildFrame().size();
   }
   state.counters["bytes"] = double(bytes);
-  FreeLines();
+  FreeLines(Lines);
 }
 BENCHMARK(BM_LedgerKeyBytes)
     ->ArgNames({"key", "rows"})
