@@ -91,6 +91,9 @@ void RunProgram(int argc, char** argv, ConsoleMode editorMode) {
   OutputName = line.Output;
   LoadSettings(DrivePath, Config);
   if (batch) {
+    InstallBatchSignalHandlers();
+    // With the worksheet on standard output the report goes to standard error.
+    if (OutputName && std::string_view(OutputName) == "-") SetPlainOutputFd(STDERR_FILENO);
     BatchConvert(line.Positional[1]);
     EndProgram(0);
   }

@@ -2,6 +2,7 @@
 // Enter is pressed; every way out saves them.
 #include "config/confscreen.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -90,6 +91,7 @@ static const LetterField LetterFields[] = {
 
 // The message box for a configuration file that could not be created.
 static const char SaveFailedText[] = "    Cannot save configuration - ";
+static const char ReasonIndent[] = "    ";
 
 // The field of a Settings record that holds pair.
 static ColorPair Settings::*PairField(ConfigTarget pair) {
@@ -236,11 +238,15 @@ void EditSettings(Settings& settings) {
 
 // The Settings stay changed in memory; only the file is missing.
 // The name is cut with the line, so that it never wraps into the next one.
-static void ReportSaveFailed(const Settings& settings, const ShortString<ConfigNameMax>& name) {
+static void ReportSaveFailed(const Settings& settings, const ShortString<ConfigNameMax>& name,
+                             int err) {
   ShortString<MessageBoxLineMax> line;
   Assign(line, SaveFailedText);
   Append(line, AsView(name));
-  ShowMessageBox(AsView(line), "", BoxContinueText, settings.Message);
+  ShortString<MessageBoxLineMax> reason;
+  Assign(reason, ReasonIndent);
+  Append(reason, std::strerror(err));
+  ShowMessageBox(AsView(line), AsView(reason), BoxContinueText, settings.Message);
   UseWholeScreen();
   SetColors(settings.Standard);
 }
@@ -249,6 +255,8 @@ void Configure(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& set
   DrawConfigScreen(settings);
   EditSettings(settings);
   ShortString<ConfigNameMax> failedName;
-  if (!SaveSettings(settings, drivePath, failedName)) ReportSaveFailed(settings, failedName);
+  int err = 0;
+  if (!SaveSettings(settings, drivePath, failedName, &err))
+    ReportSaveFailed(settings, failedName, err);
 }
 

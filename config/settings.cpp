@@ -1,6 +1,7 @@
 // The Settings record: defaults, configuration file, colours.
 #include "config/settings.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/files.h"
@@ -47,23 +48,52 @@ void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& 
   if (settings.Form.Len > 4) settings.Form.Len = 4;
 }
 
-bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
-                  ShortString<ConfigNameMax>& failedName) {
-  ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
-  RecordFile file;
-  if (CreateRecordFile(file, AsView(name), SettingsRecordSize) != 0) {
-    failedName = name;
-    DeleteFile(BareConfigName);  // a failure here is of no consequence
-    if (CreateRecordFile(file, BareConfigName, SettingsRecordSize) != 0) return false;
-    Assign(name, BareConfigName);
+// How far a save of the record under one name got.
+enum SaveStep : uint8_t { Saved, NotCreated, NotWritten };
+
+// The record goes to a temporary file that replaces the old one only when
+// it is on the disk whole: a full disk or a kill leaves the old 13 bytes.
+static SaveStep SaveRecordAs(const Settings& settings, std::string_view name, int& err) {
+  static SaveFile save;
+  if (BeginSave(save, name) != 0) {
+    err = save.Errno;
+    return NotCreated;
   }
   uint8_t record[SettingsRecordSize];
   std::memcpy(record, &settings, SettingsRecordSize);
-  // A full disk must not end the editor and lose the marks: it is reported
-  // like a file that could not be created.
-  int err = WriteRecord(file, record);
-  CloseRecordFile(file);
-  if (err) failedName = name;
-  return err == 0;
+  OutFile out{save.Fd, 0};
+  int stored = 0;
+  if (WriteBlock(out, record, SettingsRecordSize, stored) != 0 || stored != SettingsRecordSize) {
+    err = out.Errno ? out.Errno : ENOSPC;
+    AbandonSave(save);
+    return NotWritten;
+  }
+  if (CommitSave(save) != 0) {
+    err = save.Errno;
+    return NotWritten;
+  }
+  return Saved;
+}
+
+bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
+                  ShortString<ConfigNameMax>& failedName, int* failedErrno) {
+  ShortString<ConfigNameMax> name = ConfigFileName(drivePath);
+  int err = 0;
+  SaveStep step = SaveRecordAs(settings, AsView(name), err);
+  if (step == Saved) return true;
+  failedName = name;
+  if (failedErrno) *failedErrno = err;
+  // A file that could not be created may be made under the bare name, in the
+  // current directory, unless that is the very same file.
+  if (step == NotWritten || AsView(name) == BareConfigName || SameFile(AsView(name), BareConfigName))
+    return false;
+  int bareErr = 0;
+  step = SaveRecordAs(settings, BareConfigName, bareErr);
+  if (step == Saved) return true;
+  if (step == NotWritten) {
+    Assign(failedName, BareConfigName);
+    if (failedErrno) *failedErrno = bareErr;
+  }
+  return false;
 }
 

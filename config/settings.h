@@ -35,8 +35,11 @@ extern volatile uint8_t DrivePath[DrivePathSize];
 void DefaultSettings(Settings& settings);
 ShortString<ConfigNameMax> ConfigFileName(const volatile uint8_t (&drivePath)[DrivePathSize]);
 void LoadSettings(const volatile uint8_t (&drivePath)[DrivePathSize], Settings& settings);
-// Writes the record; false when neither the prefixed name nor the bare name
-// could be created, with the name tried first in failedName.
+// Writes the record, replacing the old file only once the new one is whole;
+// when the prefixed name cannot be created, the bare name is tried (not when
+// it is the same file). False when the record was not saved, with the name
+// that failed in failedName and why in failedErrno (when given). A file the
+// user may not write is left as it is.
 bool SaveSettings(const Settings& settings, const volatile uint8_t (&drivePath)[DrivePathSize],
-                  ShortString<ConfigNameMax>& failedName);
+                  ShortString<ConfigNameMax>& failedName, int* failedErrno = nullptr);
 

@@ -8,5 +8,10 @@
 // found, pending output is written, and the process exits with code.
 [[noreturn]] void EndProgram(int code);
 
+// Batch mode: INT, TERM, HUP, QUIT and PIPE remove the temporary file of a
+// save under way before the process ends by them (the editor's terminal
+// layer does the same before it restores the terminal).
+void InstallBatchSignalHandlers();
+
 // Ends the program at once: "Runtime error N" on standard error, exit code N.
 [[noreturn]] void RunTimeError(int code);

@@ -12,6 +12,7 @@ enum ResultCode : uint8_t {
   ResultNotFound,       // the file to read does not exist or cannot be read as a file
   ResultOutOfMemory,    // a block of lines could not be allocated
   ResultTooManyLines,   // more lines than the line store may count
+  ResultNotText,        // a line runs on past any text's length: /dev/zero, a binary file
   ResultDiskFull,       // the file system took fewer bytes than written
   ResultCannotCreate,   // the output file could not be created (Errno says why)
   ResultOverPrintFile,  // the output would replace the file being read

@@ -83,6 +83,7 @@ static void RestoreModes(int when) {
 }
 
 static void OnEndingSignal(int sig) {
+  RemoveHeldTempFile();
   RestoreModes(TCSANOW);
   for (int i = 0; i < EndingSignalCount; i++)
     if (EndingSignals[i] == sig) sigaction(sig, &OldEnding[i], nullptr);

@@ -1,6 +1,8 @@
 // Load, Go and Conf as the front ends run them over the engines.
 #include "editor/commands.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "config/confscreen.h"
@@ -28,6 +30,8 @@ static const char OutOfMemoryBoxText[] = "     File Cannot be loaded - Out of me
 static const char OutOfMemoryLineText[] = "File cannot be loaded - Out of memory";
 static const char TooManyLinesBoxText[] = "     File Cannot be loaded - more than 32767 lines";
 static const char TooManyLinesLineText[] = "File cannot be loaded - more than 32767 lines";
+static const char NotTextBoxText[] = "     File Cannot be loaded - not a text file";
+static const char NotTextLineText[] = "File cannot be loaded - not a text file";
 
 // What a conversion run shows on the status row of the editor screen.
 static const char StartText[] = "Writing Spreadsheet";
@@ -244,6 +248,9 @@ bool LoadPrintFile() {
     case ResultTooManyLines:
       ReportTooManyLines();
       return false;
+    case ResultNotText:
+      ReportLoadFailure(NotTextBoxText, NotTextLineText);
+      return false;
     default:
       RunTimeError(ErrDiskRead);
   }
@@ -300,6 +307,11 @@ static void ReportStop(const char* text, std::string_view name, std::string_view
 
 static SheetOut WorksheetOut;
 
+// "-o -": the worksheet on standard output, the report on standard error.
+static bool WritesToStandardOutput() {
+  return OutputName && std::string_view(OutputName) == StandardInputName;
+}
+
 bool ConvertRun() {
   if (!Lines.First) return false;  // a load that failed at its first line: nothing to write
   if (!BatchMode) {
@@ -321,7 +333,8 @@ bool ConvertRun() {
                  AsView(FileName),
                  AsView(WorksheetName),
                  BatchMode ? nullptr : ShowCellProgress,
-                 &WorksheetOut};
+                 &WorksheetOut,
+                 WritesToStandardOutput() ? STDOUT_FILENO : -1};
   Result r = ConvertLines(job);
   switch (r.Code) {
     case ResultDone:

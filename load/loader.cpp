@@ -43,6 +43,7 @@ static const uint8_t* FindTextStop(const uint8_t* p, const uint8_t* end) {
 struct LoadState {
   char Text[MaxLineLen];  // the characters kept of the line being read
   int Len;
+  size_t Bytes;     // the bytes of the line being read, those past 255 too
   bool InLine;      // a line has begun and not yet ended
   bool AfterCr;     // the last line ended in a carriage return: a line feed now belongs to it
   int32_t Counter;  // the number of the line being read
@@ -64,12 +65,14 @@ static bool BeginLine(LoadState& state) {
   state.Counter++;
   state.InLine = true;
   state.Len = 0;
+  state.Bytes = 0;
   return true;
 }
 
 Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
   LoadState state;
   state.Len = 0;
+  state.Bytes = 0;
   state.InLine = true;  // the first line begins even in an empty file
   state.AfterCr = false;
   state.Counter = 1;
@@ -102,6 +105,8 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
       if (keep > room) keep = room;
       std::memcpy(state.Text + state.Len, p, keep);
       state.Len += int(keep);
+      state.Bytes += size_t(stop - p);
+      if (state.Bytes > MaxLineBytes) return Result{ResultNotText, 0};
       p = stop;
       if (p == end) break;
       uint8_t byte = *p++;

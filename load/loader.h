@@ -10,6 +10,9 @@
 #include "load/lines.h"
 
 constexpr int32_t MaxLines = 32767;  // line numbers and worksheet rows are 16-bit
+// A line that runs on this long without a line end is no text: the load
+// stops, so that an endless stream cannot keep it busy for ever.
+constexpr size_t MaxLineBytes = size_t(1) << 20;
 
 // Called with the number of each line as it is read, before it is stored,
 // and with the number of the line being read before every read of the file
@@ -23,6 +26,7 @@ bool NeedsDefaultExtension(std::string_view name);
 Result OpenPrintFile(std::string_view name, TextFile& file);
 // Reads the open file into lines (empty before). A carriage return ends a
 // line and takes a line feed after it along; a line feed alone ends one too;
-// Ctrl-Z ends the file; characters past 255 are dropped. The lines read
-// before a failure stay in the list. progress may be none.
+// Ctrl-Z ends the file; characters past 255 are dropped; a line of more
+// than MaxLineBytes is ResultNotText. The lines read before a failure stay
+// in the list. progress may be none.
 Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress);

@@ -1,6 +1,8 @@
 // The conversion run: the worksheet's records in file order.
 #include "sheet/convert.h"
 
+#include <cerrno>
+
 #include "console/files.h"
 #include "sheet/cells.h"
 #include "sheet/worksheet.h"
@@ -63,13 +65,21 @@ static Result OutcomeOf(const SheetOut& out) {
   return DoneResult;
 }
 
+static SaveFile Save;
+
 Result ConvertLines(const ConvertJob& job) {
-  if (NamesPrintFile(job)) return Result{ResultOverPrintFile, 0};
+  if (job.StreamFd < 0 && NamesPrintFile(job)) return Result{ResultOverPrintFile, 0};
   SheetOut& out = *job.Out;
-  if (OpenWorksheet(out, job.SheetName, job.Form) != 0) {
-    int err = out.Errno;
-    return Result{ResultCannotCreate, err};
+  out.Used = out.MemorySize = 0;
+  out.Full = false;
+  out.Errno = 0;
+  if (job.StreamFd >= 0) {
+    out.Fd = job.StreamFd;
+  } else {
+    if (BeginSave(Save, job.SheetName) != 0) return Result{ResultCannotCreate, Save.Errno};
+    out.Fd = Save.Fd;
   }
+  WriteBeginning(out, job.Form);
   BlankOuterBorders(*job.Borders);
   BorderListRec borders;
   ListBorders(*job.Borders, borders);
@@ -80,6 +90,18 @@ Result ConvertLines(const ConvertJob& job) {
     WriteLineCells(job, style, row, LineText(line), borders);
     row++;
   }
-  CloseWorksheet(out);
-  return OutcomeOf(out);
+  WriteEnd(out);
+  FlushSheet(out);
+  out.Fd = -1;
+  Result r = OutcomeOf(out);
+  if (job.StreamFd >= 0) return r;
+  if (r.Code != ResultDone) {
+    AbandonSave(Save);
+    return r;
+  }
+  if (CommitSave(Save) != 0) {
+    bool full = Save.Errno == ENOSPC || Save.Errno == EDQUOT || Save.Errno == EFBIG;
+    return Result{full ? ResultDiskFull : ResultIoError, full ? 0 : Save.Errno};
+  }
+  return DoneResult;
 }

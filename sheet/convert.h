@@ -51,9 +51,11 @@ struct ConvertJob {
   std::string_view SheetName;  // the worksheet file to write
   CellProgressFn Progress;     // may be none
   SheetOut* Out;               // the output buffer the records go through
+  int StreamFd;                // when 0 or more, the worksheet goes here instead (a pipe)
 };
 
-// Writes the worksheet: ResultDone, ResultOverPrintFile, ResultCannotCreate
-// (nothing written), ResultDiskFull or ResultIoError (the bytes that fitted
-// stay in the file).
+// Writes the worksheet: ResultDone, ResultOverPrintFile, ResultCannotCreate,
+// ResultDiskFull or ResultIoError. The worksheet is written beside its name
+// and takes the name only when it is complete: after any failure the file of
+// that name is as it was before the run (or there is none).
 Result ConvertLines(const ConvertJob& job);

@@ -1,5 +1,6 @@
 // Batch conversion: the column list, the report lines, the Settings and the
 // exit code of every way a batch run ends.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,38 +230,61 @@ TEST(BatchConvert, TooManyLinesEndsWithExitCodeOne) {
 
 // A file-size limit stops the worksheet inside each part of the file: the
 // file left holds exactly the bytes that fitted, with no end record after.
+// The offsets at which the records of a worksheet begin, and its end.
+std::vector<size_t> RecordBoundaries(const std::string& sheet) {
+  std::vector<size_t> at;
+  for (size_t pos = 0; pos + 4 <= sheet.size();) {
+    at.push_back(pos);
+    pos += 4 + (uint8_t(sheet[pos + 2]) | uint8_t(sheet[pos + 3]) << 8);
+  }
+  at.push_back(sheet.size());
+  return at;
+}
+
+// The files of a directory whose names begin with a full stop, but the
+// runner's own standard input: a temporary file left behind would be one.
+std::vector<std::string> HiddenFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  while (struct dirent* e = d ? readdir(d) : nullptr) {
+    std::string name = e->d_name;
+    if (name[0] == '.' && name != "." && name != ".." && name != ".stdin") names.push_back(name);
+  }
+  if (d) closedir(d);
+  return names;
+}
+
+// Wherever the disk fills, the report says so, the run exits with 1, and
+// the worksheet of that name is the one before the run: none, or the old.
 TEST(BatchConvert, FullDiskAnywhereInTheWorksheet) {
   std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/sales.prn", SalesText);
   RunResult whole = RunZelvora({"sales", "/c=5,11"}, dir);
   ASSERT_EQ(whole.ExitCode, 0);
   std::string full = ReadFileBytes(dir + "/sales.wk1");
-  // 6 beginning, 2 x 7 widths, then the cells; 5 for the end record.
-  ASSERT_GT(full.size(), 6u + 14u + 5u);
-  struct Limit {
-    const char* Where;
-    long Bytes;
-  };
-  const Limit limits[] = {
-      {"nothing fits", 0},
-      {"in the beginning record", 3},
-      {"at the first width", 6},
-      {"in the second width", 16},
-      {"in the first cell", 22},
-      {"at a later cell", long(full.size()) - 5 - 17},
-      {"at the end record", long(full.size()) - 5},
-      {"in the end record", long(full.size()) - 2},
-  };
-  for (const Limit& l : limits) {
-    SCOPED_TRACE(l.Where);
-    unlink((dir + "/sales.wk1").c_str());
-    RunResult r = RunZelvora({"sales", "/c=5,11"}, dir, "", l.Bytes);
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(SameBytes(std::string(ReportHead) + "  Loading file sales\n\n" +
-                              "  Writing Spreadsheet\n\n" +
-                              "\nCannot write Worksheet - Disk is full\n\n",
-                          r.Out));
-    EXPECT_TRUE(SameBytes(full.substr(0, size_t(l.Bytes)), ReadFileBytes(dir + "/sales.wk1")));
+  std::vector<size_t> boundaries = RecordBoundaries(full);
+  ASSERT_GT(boundaries.size(), 10u);
+  const std::string old = "the worksheet of an earlier run";
+  for (size_t boundary : boundaries) {
+    for (long limit : {long(boundary), long(boundary) + 2}) {
+      if (size_t(limit) >= full.size()) continue;
+      for (bool hadOne : {false, true}) {
+        SCOPED_TRACE("limit " + std::to_string(limit) + (hadOne ? ", an old worksheet" : ""));
+        unlink((dir + "/sales.wk1").c_str());
+        if (hadOne) WriteFileBytes(dir + "/sales.wk1", old);
+        RunResult r = RunZelvora({"sales", "/c=5,11"}, dir, "", limit);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(SameBytes(std::string(ReportHead) + "  Loading file sales\n\n" +
+                                  "  Writing Spreadsheet\n\n" +
+                                  "\nCannot write Worksheet - Disk is full\n\n",
+                              r.Out));
+        EXPECT_EQ(FileExists(dir + "/sales.wk1"), hadOne);
+        if (hadOne) {
+          EXPECT_EQ(ReadFileBytes(dir + "/sales.wk1"), old);
+        }
+        EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{});
+      }
+    }
   }
 }
 

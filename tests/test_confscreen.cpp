@@ -372,7 +372,8 @@ TEST_F(ConfScreen, FileThatCannotBeCreatedIsReportedAndTheChangeKept) {
   EXPECT_EQ(s.Standard.Bg, 1);
   // The box: screen columns 15..65, rows 4..8, in the Message pair.
   std::string name = "/nonexistent-zelvora-dir/zelvora.cnf";
-  const std::string rows[5] = {"", "    Cannot save configuration - " + name.substr(0, 18), "",
+  const std::string rows[5] = {"", "    Cannot save configuration - " + name.substr(0, 18),
+                               "    No such file or directory",
                                "        Press <Enter> key to continue", ""};
   for (int r = 0; r < 5; r++) {
     std::string want = rows[r];

@@ -397,7 +397,8 @@ TEST_F(ConvertRunTest, ThePrintFileIsNeverOverwritten) {
   }
 }
 
-// The file left holds exactly the bytes that fitted; the editor goes on.
+// The worksheet of the last good run stays as it was, no temporary file is
+// left, and the editor goes on.
 TEST_F(ConvertRunTest, FullDiskAnywhereInTheWorksheet) {
   Load({"abcdefgh", "abc", "abcdefghij"});
   Mark({5});
@@ -412,7 +413,8 @@ TEST_F(ConvertRunTest, FullDiskAnywhereInTheWorksheet) {
     UnlimitFileSize();
     EXPECT_FALSE(written);
     EXPECT_FALSE(KeysLeft());
-    EXPECT_TRUE(SameBytes(full.substr(0, size_t(limit)), Sheet()));
+    EXPECT_TRUE(SameBytes(full, Sheet()));
+    EXPECT_EQ(system(("ls -A '" + Dir + "' | grep -q '^\\.'").c_str()) == 0, false) << "a file left behind";
   }
   EXPECT_TRUE(ConvertRun());
   EXPECT_TRUE(SameBytes(full, Sheet()));

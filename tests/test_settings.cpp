@@ -120,7 +120,16 @@ TEST_F(SettingsTest, SaveReportsWhenNoNameCanBeCreated) {
   EXPECT_EQ(std::string(AsView(failed)), dir + "/missing/zelvora.cnf");
 }
 
-TEST_F(SettingsTest, AFullDiskIsReportedNotFatal) {
+// The old record stays whole: the new one replaces it only once it is on
+// the disk in full.
+TEST_F(SettingsTest, AFullDiskIsReportedNotFatalAndKeepsTheOldRecord) {
+  Settings old;
+  DefaultSettings(old);
+  old.Comma = 'N';
+  ShortString<ConfigNameMax> ignored;
+  ASSERT_TRUE(SaveSettings(old, DrivePath, ignored));
+  std::string before = ReadFileBytes("zelvora.cnf");
+  ASSERT_EQ(before.size(), 13u);
   pid_t pid = fork();
   if (pid == 0) {
     struct rlimit rl = {5, 5};
@@ -135,7 +144,8 @@ TEST_F(SettingsTest, AFullDiskIsReportedNotFatal) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFileBytes("zelvora.cnf").size(), 5u) << "what fitted stays";
+  EXPECT_EQ(ReadFileBytes("zelvora.cnf"), before);
+  EXPECT_EQ(system("ls -A | grep -q '^\\.zelvora-'"), 256) << "a temporary file left behind";
 }
 
 TEST_F(SettingsTest, ColoursFollowTheConsoleRule) {
