@@ -23,7 +23,8 @@ struct FormName {
   OutputForm Form;
 };
 // Values of --form, and the extensions -o knows, in any case.
-static const FormName FormNames[] = {{"wk1", FormWk1}, {"wks", FormWks}};
+static const FormName FormNames[] = {
+    {"wk1", FormWk1}, {"wks", FormWks}, {"xlsx", FormXlsx}, {"csv", FormCsv}};
 
 static const char HelpLines[] =
     "Usage: zelvora [OPTION]... [FILE]\n"
@@ -42,8 +43,9 @@ static const char HelpLines[] =
     "\n"
     "Options:\n"
     "  -o, --output=FILE   write the worksheet to FILE; its extension chooses the\n"
-    "                      form (.wk1, .wks); \"-\" writes to standard output\n"
-    "      --form=FORM     the form of the worksheet: wk1 or wks\n"
+    "                      form (.wk1, .wks, .xlsx, .csv); \"-\" writes to standard\n"
+    "                      output, in the form of --form or the settings\n"
+    "      --form=FORM     the form of the worksheet: wk1, wks, xlsx or csv\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "  --                  end of the options\n"

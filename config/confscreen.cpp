@@ -20,14 +20,16 @@ const ConfigItem ConfigItems[ConfigItemCount + 1] = {
     {"B", 21, 6, StepBackground, PairBorder, 2, 6, 3, 4},
     {"F", 15, 8, StepForeground, PairMessage, 3, 7, 5, 6},
     {"B", 21, 8, StepBackground, PairMessage, 4, 8, 5, 6},
-    {"Wks", 14, 10, ChooseForm, TargetNone, 5, 9, 7, 8},
-    {"Wk1", 20, 10, ChooseForm, TargetNone, 6, 11, 7, 8},
-    {"L", 15, 12, ChooseLetter, LetterAlign, 7, 12, 9, 10},
-    {"C", 18, 12, ChooseLetter, LetterAlign, 7, 12, 9, 11},
-    {"R", 21, 12, ChooseLetter, LetterAlign, 8, 13, 10, 11},
+    {"Wks", 14, 10, ChooseForm, TargetNone, 5, 15, 7, 8},
+    {"Wk1", 20, 10, ChooseForm, TargetNone, 6, 16, 7, 8},
+    {"L", 15, 12, ChooseLetter, LetterAlign, 15, 12, 9, 10},
+    {"C", 18, 12, ChooseLetter, LetterAlign, 15, 12, 9, 11},
+    {"R", 21, 12, ChooseLetter, LetterAlign, 16, 13, 10, 11},
     {"Y", 15, 14, ChooseLetter, LetterComma, 9, 14, 12, 13},
     {"N", 21, 14, ChooseLetter, LetterComma, 11, 14, 12, 13},
     {"Save", 14, 16, LeaveScreen, TargetNone, 12, 14, 14, 14},
+    {"Xlsx", 14, 11, ChooseForm, TargetNone, 7, 9, 15, 16},
+    {"Csv", 20, 11, ChooseForm, TargetNone, 8, 11, 15, 16},
 };
 
 // The sample word of each pair, drawn in that pair at column 3 of its row.
@@ -66,8 +68,8 @@ static const ConfigTextRow ConfigText[] = {
     {"", InsertNothing, ""},                    // 7
     {"  ", InsertMessageWord, "     F     B"},  // 8
     {"", InsertNothing, ""},                    // 9
-    {"  Form ", InsertForm, "   Wks   Wk1"},    // 10
-    {"", InsertNothing, ""},                    // 11
+    {"  Form ", InsertForm, "  Wks   Wk1"},     // 10: the Form in four columns
+    {"             Xlsx  Csv", InsertNothing, ""},  // 11
     {"  Text  ", InsertAlign, "     L  C  R"},  // 12
     {"", InsertNothing, ""},                    // 13
     {"  Comma ", InsertComma, "     Y     N"},  // 14
@@ -100,6 +102,12 @@ static ColorPair Settings::*PairField(ConfigTarget pair) {
   return &Settings::Standard;
 }
 
+// Padded to four columns, so that "Csv" leaves no letter of "Xlsx" behind.
+static void WriteForm(const Settings& settings) {
+  WriteText(AsView(settings.Form));
+  for (int pad = 4 - settings.Form.Len; pad > 0; pad--) WriteChar(' ');
+}
+
 static void WriteSample(const Settings& settings, ConfigTarget pair) {
   SetColors(settings.*PairField(pair));
   WriteText(SampleWords[pair].Word);
@@ -123,7 +131,7 @@ void DrawConfigScreen(const Settings& settings) {
         WriteSample(settings, PairMessage);
         break;
       case InsertForm:
-        WriteText(AsView(settings.Form));
+        WriteForm(settings);
         break;
       case InsertAlign:
         WriteChar(uint8_t(settings.TextAlign));
@@ -174,7 +182,7 @@ void ActivateItem(Settings& settings, int item, bool& done) {
       Assign(settings.Form, it.Label);
       SetColors(settings.Message);
       MoveCursor(FormCol, FormRow);
-      WriteText(AsView(settings.Form));
+      WriteForm(settings);
       break;
     case ChooseLetter: {
       const LetterField& letter = LetterFields[it.Target - LetterAlign];

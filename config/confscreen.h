@@ -36,7 +36,7 @@ struct ConfigItem {
   uint8_t Up, Down, Left, Right;  // the item each arrow key moves to
 };
 
-constexpr int ConfigItemCount = 14;
+constexpr int ConfigItemCount = 16;
 constexpr int ConfigSaveItem = 14;
 
 // Items 1..14; entry 0 is unused so that an item's number is its index.

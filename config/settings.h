@@ -13,7 +13,7 @@ struct Settings {
   ColorPair Standard;   // main screen, menu bar, text and marks in the view, preview
   ColorPair Border;     // ruler row and line numbers
   ColorPair Message;    // windows, progress texts, configuration screen
-  ShortString<4> Form;  // "Wks" selects the .wks form; anything else .wk1
+  ShortString<4> Form;  // "Wks", "Xlsx" or "Csv" select that form; anything else .wk1
   char TextAlign;       // 'L', 'C' or 'R': the label prefix
   char Comma;           // 'Y': numbers shown with thousands separators
 };

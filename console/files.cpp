@@ -285,8 +285,11 @@ int BeginSave(SaveFile& save, std::string_view target) {
 
 int CommitSave(SaveFile& save) {
   int err = 0;
-  if (fsync(save.Fd) != 0) err = errno;
-  if (close(save.Fd) != 0 && !err) err = errno;
+  // A file written under its name by someone else (a library) is opened again.
+  if (save.Fd < 0) save.Fd = open(save.TempPath, O_RDONLY | O_CLOEXEC);
+  if (save.Fd < 0) err = errno;
+  if (!err && fsync(save.Fd) != 0) err = errno;
+  if (save.Fd >= 0 && close(save.Fd) != 0 && !err) err = errno;
   save.Fd = -1;
   if (!err && rename(save.TempPath, save.Target) != 0) err = errno;
   if (err) {

@@ -20,7 +20,8 @@ constexpr int MessageBoxLineMax = MessageBoxWidth - 1;
 inline constexpr char BoxContinueText[] = "        Press <Enter> key to continue";
 
 // The box in colors, cleared: an empty line, text (cut at MessageBoxLineMax),
-// detail on the next line (cut the same way; may be empty), then prompt;
+// detail on the next line (cut the same way; may be empty; a longer text
+// with no detail goes on there from a blank), then prompt;
 // then a line typed at the keyboard and ignored. Leaves the box as the
 // window; the caller repaints what it covered.
 void ShowMessageBox(std::string_view text, std::string_view detail, std::string_view prompt,

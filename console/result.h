@@ -16,6 +16,7 @@ enum ResultCode : uint8_t {
   ResultDiskFull,       // the file system took fewer bytes than written
   ResultCannotCreate,   // the output file could not be created (Errno says why)
   ResultOverPrintFile,  // the output would replace the file being read
+  ResultTooManyRows,    // more lines than the chosen worksheet form holds
   ResultIoError,        // any other failure of the file system (Errno says which)
 };
 

@@ -28,8 +28,8 @@ static const char LoadingLineText[] = "Loading Line ";
 static const char LoadPressEnterText[] = "         Press <Enter> key to continue";
 static const char OutOfMemoryBoxText[] = "     File Cannot be loaded - Out of memory";
 static const char OutOfMemoryLineText[] = "File cannot be loaded - Out of memory";
-static const char TooManyLinesBoxText[] = "     File Cannot be loaded - more than 32767 lines";
-static const char TooManyLinesLineText[] = "File cannot be loaded - more than 32767 lines";
+static const char TooManyLinesBoxText[] = "     File Cannot be loaded - more than 1048576 lines";
+static const char TooManyLinesLineText[] = "File cannot be loaded - more than 1048576 lines";
 static const char NotTextBoxText[] = "     File Cannot be loaded - not a text file";
 static const char NotTextLineText[] = "File cannot be loaded - not a text file";
 
@@ -44,6 +44,7 @@ static const char ProgressBlank[] = "                                ";
 static const char DiskFullText[] = "Cannot write Worksheet - Disk is full";
 static const char CannotCreateText[] = "Cannot create Worksheet ";
 static const char OverPrintFileText[] = "Cannot write Worksheet over the print file";
+static const char TooManyRowsText[] = "Wk1 and Wks hold 32767 lines - use Xlsx or Csv";
 static const char BoxIndent[] = "    ";
 static const char ReasonSeparator[] = " - ";
 
@@ -334,13 +335,17 @@ bool ConvertRun() {
                  AsView(WorksheetName),
                  BatchMode ? nullptr : ShowCellProgress,
                  &WorksheetOut,
-                 WritesToStandardOutput() ? STDOUT_FILENO : -1};
+                 WritesToStandardOutput() ? STDOUT_FILENO : -1,
+                 Lines.Utf8};
   Result r = ConvertLines(job);
   switch (r.Code) {
     case ResultDone:
       break;
     case ResultOverPrintFile:
       ReportStop(OverPrintFileText, "");
+      return false;
+    case ResultTooManyRows:
+      ReportStop(TooManyRowsText, "");
       return false;
     case ResultCannotCreate:
       ReportStop(CannotCreateText, AsView(WorksheetName), std::strerror(r.Errno));

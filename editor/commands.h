@@ -10,7 +10,7 @@
 #include "console/files.h"
 
 // The worksheet's name from the last conversion run.
-constexpr int WorksheetNameMax = FileNameMax + 5;
+constexpr int WorksheetNameMax = FileNameMax + 6;
 extern ShortString<WorksheetNameMax> WorksheetName;
 
 // The print file, open only while a load is under way.

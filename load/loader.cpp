@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "console/utf8.h"
+
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 constexpr uint8_t CtrlZ = 26;
@@ -77,12 +79,15 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
   state.AfterCr = false;
   state.Counter = 1;
   bool ended = false;  // a Ctrl-Z was met
+  Utf8Scan utf8{};
   while (!ended) {
     if (file.Pos >= file.Count && progress) progress(state.Counter, true);
     if (file.Pos >= file.Count && !ReadTextBlock(file)) {
       if (file.Errno) return Result{ResultIoError, file.Errno};
       break;
     }
+    // Each block is looked at once, in order: a character may straddle two.
+    if (file.Pos == 0) ScanUtf8(utf8, reinterpret_cast<const char*>(file.Buf), size_t(file.Count));
     const uint8_t* p = file.Buf + file.Pos;
     const uint8_t* end = file.Buf + file.Count;
     while (p < end) {
@@ -120,6 +125,7 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
     }
     file.Pos = int(p - file.Buf);
   }
+  lines.Utf8 = IsValidUtf8(utf8);
   if (state.InLine) return EndLine(state, lines, progress);
   return DoneResult;
 }

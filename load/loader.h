@@ -9,7 +9,7 @@
 #include "console/result.h"
 #include "load/lines.h"
 
-constexpr int32_t MaxLines = 32767;  // line numbers and worksheet rows are 16-bit
+constexpr int32_t MaxLines = 1048576;  // the rows of an .xlsx worksheet
 // A line that runs on this long without a line end is no text: the load
 // stops, so that an endless stream cannot keep it busy for ever.
 constexpr size_t MaxLineBytes = size_t(1) << 20;

@@ -12,18 +12,26 @@
 #include "sheet/form.h"
 #include "sheet/output.h"
 
-// The print file's name with the form's extension: the extension of the
-// file-name part (after the last "/") has its first three characters
-// replaced, or the extension is added after a full stop. Give the name room
-// for five characters more than the print file's, so it is never cut.
+// The print file's name with the form's extension, in the file-name part
+// (after the last "/"); without a full stop there the extension is added.
+// The Lotus forms replace the first three characters after the first full
+// stop (SALES.PRN.OLD gives SALES.wk1.OLD); .xlsx and .csv replace all that
+// follows the last one (report.2024.prn gives report.2024.csv). Give the
+// name room for six characters more than the print file's, so it is never cut.
 template <int N>
 void FormWorksheetName(std::string_view printName, OutputForm form, ShortString<N>& name) {
   std::string_view letters = FormExtension(form);
   Assign(name, printName);
   size_t slash = printName.rfind('/');
-  size_t dot = printName.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+  size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = printName.find('.', base);
   if (dot == std::string_view::npos) {
     AppendChar(name, '.');
+    Append(name, letters);
+    return;
+  }
+  if (!IsLotusForm(form)) {
+    name.Len = typename ShortString<N>::LengthType(printName.rfind('.') + 1);
     Append(name, letters);
     return;
   }
@@ -52,10 +60,15 @@ struct ConvertJob {
   CellProgressFn Progress;     // may be none
   SheetOut* Out;               // the output buffer the records go through
   int StreamFd;                // when 0 or more, the worksheet goes here instead (a pipe)
+  bool Utf8;                   // the print file is UTF-8 throughout (labels of .xlsx, .csv)
 };
 
+// Rows a Lotus worksheet holds: its row numbers are 16-bit.
+constexpr int32_t LotusMaxRows = 32767;
+
 // Writes the worksheet: ResultDone, ResultOverPrintFile, ResultCannotCreate,
-// ResultDiskFull or ResultIoError. The worksheet is written beside its name
+// ResultTooManyRows (a Lotus form, more lines than it holds: nothing
+// written), ResultDiskFull or ResultIoError. The worksheet is written beside its name
 // and takes the name only when it is complete: after any failure the file of
 // that name is as it was before the run (or there is none).
 Result ConvertLines(const ConvertJob& job);

@@ -5,19 +5,23 @@
 #include <cstdint>
 #include <string_view>
 
-// To add a form: a value here, its row in FormTable, and its writer in
-// sheet/convert.cpp's ConvertLines.
-enum OutputForm : uint8_t { FormWk1, FormWks };
+// To add a form: a value here, its row in FormTable, its name for --form and
+// -o (app/options.cpp), and its writer, called from ConvertLines.
+enum OutputForm : uint8_t { FormWk1, FormWks, FormXlsx, FormCsv };
 
 struct FormRow {
   OutputForm Form;
   const char* Setting;    // Form in the Settings that chooses it, exactly
   const char* Extension;  // of the worksheet's name, without the full stop
+  bool Lotus;             // a Lotus worksheet: 16-bit rows, the 40-bit number type
 };
 
+// Indexed by OutputForm.
 inline constexpr FormRow FormTable[] = {
-    {FormWk1, "Wk1", "wk1"},
-    {FormWks, "Wks", "wks"},
+    {FormWk1, "Wk1", "wk1", true},
+    {FormWks, "Wks", "wks", true},
+    {FormXlsx, "Xlsx", "xlsx", false},
+    {FormCsv, "Csv", "csv", false},
 };
 
 // The form a Settings Form chooses: any text that names no other form gives
@@ -30,4 +34,8 @@ inline OutputForm FormOfSetting(std::string_view setting) {
 
 inline std::string_view FormExtension(OutputForm form) {
   return FormTable[form].Extension;
+}
+
+inline bool IsLotusForm(OutputForm form) {
+  return FormTable[form].Lotus;
 }

@@ -7,19 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-// A check of a whole file for valid UTF-8, fed its bytes block by block in
-// order; a character may straddle two blocks. Start from a zeroed record.
-struct Utf8Scan {
-  uint8_t Pending;  // continuation bytes the current character still needs
-  uint8_t Low;      // the range the next continuation byte must fall in, which
-  uint8_t High;     // rules out overlong forms, surrogates and above U+10FFFF
-  bool Invalid;
-};
-
-void ScanUtf8(Utf8Scan& scan, const char* bytes, size_t n);
-// True when every byte fed so far is valid UTF-8 and no character is left
-// open at the end.
-bool IsValidUtf8(const Utf8Scan& scan);
+#include "console/utf8.h"
 
 // The label of a field as UTF-8 into out (room for 3 * field.size()); returns
 // its length, 0 for a field of blanks. Control characters other than tab are

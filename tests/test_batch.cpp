@@ -220,12 +220,13 @@ TEST(BatchConvert, OutOfMemoryEndsWithExitCodeOne) {
 TEST(BatchConvert, TooManyLinesEndsWithExitCodeOne) {
   std::string dir = MakeTempDir();
   std::string text;
-  for (int i = 0; i < 32768; i++) text += "x\r\n";
+  for (int i = 0; i < 1048577; i++) text += "x\n";
   WriteFileBytes(dir + "/big.prn", text);
-  RunResult r = RunZelvora({"big", "/c=5"}, dir);
+  RunResult r = RunZelvora({"big", "/c=5", "--form=csv"}, dir);
   EXPECT_EQ(r.ExitCode, 1) << r.Out;
+  EXPECT_NE(r.Out.find("\nFile cannot be loaded - more than 1048576 lines\n\n"), std::string::npos);
   EXPECT_EQ(r.Out.find("Writing Spreadsheet"), std::string::npos) << r.Out;
-  EXPECT_FALSE(FileExists(dir + "/big.wk1"));
+  EXPECT_FALSE(FileExists(dir + "/big.csv"));
 }
 
 // A file-size limit stops the worksheet inside each part of the file: the

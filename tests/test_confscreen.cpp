@@ -103,7 +103,7 @@ TEST_F(ConfScreen, WindowTextAndColours) {
       "  Message     F     B",   // 8
       "",                        // 9
       "  Form Wk1   Wks   Wk1",  // 10
-      "",                        // 11
+      "             Xlsx  Csv",  // 11
       "  Text  C     L  C  R",   // 12
       "",                        // 13
       "  Comma N     Y     N",   // 14
@@ -171,6 +171,8 @@ int ItemEnterRan(const Settings& after, bool left) {
   std::string form(AsView(after.Form));
   if (form == "Wks") return 7;
   if (form == "Wk1") return 8;
+  if (form == "Xlsx") return 15;
+  if (form == "Csv") return 16;
   if (after.TextAlign != 'X') return std::string("LCR").find(after.TextAlign) + 9;
   if (after.Comma != 'Z') return std::string("YN").find(after.Comma) + 12;
   return left ? 14 : 0;
@@ -194,28 +196,19 @@ int ItemReachedBy(const std::string& keys) {
 
 TEST_F(ConfScreen, ArrowsHomeAndEndFollowTheNeighbourTable) {
   // A way from item 1 to each item; checked first.
-  const std::string to[15] = {"",
-                              "",
-                              Right,
-                              Down,
-                              Down + Right,
-                              Down + Down,
-                              Down + Down + Right,
-                              Down + Down + Down,
-                              Down + Down + Down + Right,
-                              Down + Down + Down + Down,
-                              Down + Down + Down + Down + Right,
-                              Down + Down + Down + Down + Right + Right,
-                              Down + Down + Down + Down + Down,
-                              Down + Down + Down + Down + Down + Right,
-                              End};
+  const std::string D3 = Down + Down + Down, D4 = D3 + Down, D5 = D4 + Down, D6 = D5 + Down;
+  const std::string to[17] = {"",       "",           Right,      Down,        Down + Right,
+                              Down + Down,            Down + Down + Right,     D3,
+                              D3 + Right,             D5,         D5 + Right,  D5 + Right + Right,
+                              D6,       D6 + Right,   End,        D4,          D4 + Right};
   struct Row {
     int Up, Down, Left, Right;
-  } next[15] = {{0, 0, 0, 0},    {1, 3, 1, 2},     {2, 4, 1, 2},    {1, 5, 3, 4},
-                {2, 6, 3, 4},    {3, 7, 5, 6},     {4, 8, 5, 6},    {5, 9, 7, 8},
-                {6, 11, 7, 8},   {7, 12, 9, 10},   {7, 12, 9, 11},  {8, 13, 10, 11},
-                {9, 14, 12, 13}, {11, 14, 12, 13}, {12, 14, 14, 14}};
-  for (int i = 1; i <= 14; i++) {
+  } next[17] = {{0, 0, 0, 0},    {1, 3, 1, 2},      {2, 4, 1, 2},     {1, 5, 3, 4},
+                {2, 6, 3, 4},    {3, 7, 5, 6},      {4, 8, 5, 6},     {5, 15, 7, 8},
+                {6, 16, 7, 8},   {15, 12, 9, 10},   {15, 12, 9, 11},  {16, 13, 10, 11},
+                {9, 14, 12, 13}, {11, 14, 12, 13},  {12, 14, 14, 14}, {7, 9, 15, 16},
+                {8, 11, 15, 16}};
+  for (int i = 1; i <= 16; i++) {
     SCOPED_TRACE("from item " + std::to_string(i));
     ASSERT_EQ(ItemReachedBy(to[i]), i);
     EXPECT_EQ(ItemReachedBy(to[i] + Up), next[i].Up) << "Up";
@@ -431,7 +424,7 @@ TEST_F(ConfCommandTest, EditorRedrawnInTheNewColours) {
 
 TEST_F(ConfCommandTest, ChoicesMadeHereShapeTheNextConversion) {
   // Wks, centred labels, no thousands separators.
-  ScriptKeys(Down + Down + Down + "\r" + Down + Right + "\r" + Down + Right + "\r\x1b");
+  ScriptKeys(Down + Down + Down + "\r" + Down + Down + Right + "\r" + Down + Right + "\r\x1b");
   ConfCommand();
   EXPECT_TRUE(SameBytes(Hex("0F 00 00 0F 00 0F 03 57 6B 73 00 43 4E"),
                         ReadFileBytes(dir + "/zelvora.cnf")));

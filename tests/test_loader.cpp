@@ -398,10 +398,10 @@ TEST_F(LoaderDeathTest, LoadHighlightsItsLabelWhileItAsks) {
 
 /* ------------------------------------------------- out of memory, too many -- */
 
-std::string BoxDump(const std::string& text) {
+std::string BoxDump(const std::string& text, const std::string& more = "") {
   return DumpRow(4, Blanks(80)) + "\n" +
          DumpRow(5, Blanks(14) + text + Blanks(80 - 14 - int(text.size()))) + "\n" +
-         DumpRow(6, Blanks(80)) + "\n" +
+         DumpRow(6, Blanks(14) + more + Blanks(80 - 14 - int(more.size()))) + "\n" +
          DumpRow(7, Blanks(14) + "         Press <Enter> key to continue" + Blanks(28)) + "\n" +
          DumpRow(8, Blanks(80)) + "\n" + ".*" + RegexEscape(" 6|") +
          "\\.{14}E{51}\\.{15}\\|\\.{14}4{51}\\.{15}\\|";
@@ -412,7 +412,9 @@ TEST_F(LoaderDeathTest, OutOfMemoryBoxWaitsForEnter) {
 }
 
 TEST_F(LoaderDeathTest, TooManyLinesBoxWaitsForEnter) {
-  EXPECT_DEATH(ReportTooManyLines(), BoxDump("     File Cannot be loaded - more than 32767 lines"));
+  // Too long for one line of the box: it goes on on the next.
+  EXPECT_DEATH(ReportTooManyLines(),
+               BoxDump("     File Cannot be loaded - more than 1048576", "     lines"));
 }
 
 TEST_F(LoaderTest, OutOfMemoryKeepsTheLinesReadAndTheMarks) {
@@ -479,9 +481,9 @@ TEST_F(LoaderDeathTest, OutOfMemoryEndsABatchRunWithCode1) {
       ::testing::ExitedWithCode(1), "^\nFile cannot be loaded - Out of memory\n\n$");
 }
 
-TEST_F(LoaderTest, LoadStopsAfterLine32767) {
-  WriteFileBytes("many.prn", Repeat("x\n", 32767) + "y\n");
-  WriteFileBytes("most.prn", Repeat("x\r\n", 32766) + "last\r\n");
+TEST_F(LoaderTest, LoadStopsAfterLine1048576) {
+  WriteFileBytes("many.prn", Repeat("x\n", 1048576) + "y\n");
+  WriteFileBytes("most.prn", Repeat("x\r\n", 1048575) + "last\r\n");
   Assign(FileName, "many");
   DrawFrame();
   BorderRow.At[2] = char(179);
@@ -491,30 +493,30 @@ TEST_F(LoaderTest, LoadStopsAfterLine32767) {
   int count = 0;
   LineRec* last = nullptr;
   for (LineRec* line = Lines.First; line; line = line->Next, count++) last = line;
-  EXPECT_EQ(count, 32767);
-  EXPECT_EQ(last->LineNo, 32767);
+  EXPECT_EQ(count, 1048576);
+  EXPECT_EQ(last->LineNo, 1048576);
   EXPECT_EQ(LineText(last), "x");
   EXPECT_TRUE(IsBorder(BorderRow, 2));
 
-  // Exactly 32767 lines load in full, with no box to wait for.
+  // Exactly 1048576 lines load in full, with no box to wait for.
   ScriptKeys("most\r");
   RunLoad();
   EXPECT_FALSE(KeysLeft());
   for (last = Lines.First; last->Next;) last = last->Next;
-  EXPECT_EQ(last->LineNo, 32767);
+  EXPECT_EQ(last->LineNo, 1048576);
   EXPECT_EQ(LineText(last), "last");
   EXPECT_FALSE(IsBorder(BorderRow, 2));
 }
 
 TEST_F(LoaderDeathTest, TooManyLinesEndsABatchRunWithCode1) {
-  WriteFileBytes("many.prn", Repeat("x\r\n", 32768));
+  WriteFileBytes("many.prn", Repeat("x\n", 1048577));
   Batch();
   EXPECT_EXIT(
       {
         PlainOutputToStderr();
         OpenAndRead("many");
       },
-      ::testing::ExitedWithCode(1), "^\nFile cannot be loaded - more than 32767 lines\n\n$");
+      ::testing::ExitedWithCode(1), "^\nFile cannot be loaded - more than 1048576 lines\n\n$");
 }
 
 }  // namespace

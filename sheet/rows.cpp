@@ -1,0 +1,46 @@
+// Rows of the Lotus, .csv and .xlsx forms.
+#include "sheet/rows.h"
+
+#include "sheet/decimal.h"
+#include "sheet/labeltext.h"
+
+void WriteLotusRow(SheetOut& out, int16_t row, const LineFields& fields, const CellStyle& style) {
+  for (int k = 0; k < fields.Count; k++) WriteCell(out, row, int16_t(k), fields.Field[k], style);
+}
+
+// The largest text of one field: a label in UTF-8, or a number's digits
+// with its sign, point and leading zero.
+constexpr size_t FieldTextMax = 3 * MaxLineLen + 3;
+
+void WriteCsvRow(SheetOut& out, const LineFields& fields, int fieldCount, bool utf8) {
+  static CsvRecord record;
+  StartCsvRecord(record);
+  for (int k = 0; k < fields.Count; k++) {
+    FieldValue value;
+    TypeField(fields.Field[k], value);
+    char text[FieldTextMax];
+    size_t n = value.IsNumber
+                   ? PutDecimalText(text, std::string_view(value.Digits, size_t(value.DigitCount)),
+                                    value.Places, value.Negative)
+                   : PutLabelUtf8(text, fields.Field[k], utf8);
+    AddCsvField(record, std::string_view(text, n));
+  }
+  EndCsvRecord(record, fieldCount);
+  PutSheetBytes(out, record.Bytes, size_t(record.Len));
+}
+
+void WriteXlsxRow(XlsxOut& out, uint32_t row, const LineFields& fields, bool utf8) {
+  for (int k = 0; k < fields.Count; k++) {
+    FieldValue value;
+    TypeField(fields.Field[k], value);
+    if (value.IsNumber) {
+      double number = DecimalToDouble(std::string_view(value.Digits, size_t(value.DigitCount)),
+                                      value.Places, value.Negative);
+      WriteXlsxNumber(out, row, uint16_t(k), number, value.Places);
+    } else {
+      char text[FieldTextMax];
+      WriteXlsxLabel(out, row, uint16_t(k),
+                     std::string_view(text, PutLabelUtf8(text, fields.Field[k], utf8)));
+    }
+  }
+}
