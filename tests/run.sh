@@ -1,33 +1,57 @@
 #!/usr/bin/env bash
-# Builds the program and runs the whole test suite.
-#   tests/run.sh             warnings as errors, build/
+# Builds the program and runs the whole test suite, in build directories of
+# its own, so that the build/ of the README's main command is never
+# reconfigured with warnings as errors.
+#   tests/run.sh             warnings as errors, build-tests/
 #   tests/run.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer, build-sanitize/
-# The end-to-end tests need tmux and Gnumeric's ssconvert; when they are
-# missing and we are root they are installed from Debian's packages.
+# JOBS=N limits the parallel compiles and tests (default: every processor).
+# What the build and the tests need is installed from Debian's packages when
+# it is missing and we are root; otherwise the tests that need it are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build
+build=build-tests
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   extra=(-DZELVORA_SANITIZE=ON -DZELVORA_BENCH=OFF)
 fi
+jobs=${JOBS:-$(nproc)}
 
+# Each package, and the command that shows it is installed (none: dpkg -s tells).
+packages=(
+  "g++ c++"
+  "make make"
+  "cmake cmake"
+  "pkg-config pkg-config"
+  "libgtest-dev"
+  "libxlsxwriter-dev"
+  "tmux tmux"
+  "gnumeric ssconvert"
+  "python3-openpyxl"
+  "python3-pandas"
+  "python3-pyte"
+  "groff-base groff"
+)
 need=()
-command -v tmux >/dev/null 2>&1 || need+=(tmux)
-command -v ssconvert >/dev/null 2>&1 || need+=(gnumeric)
-command -v cmake >/dev/null 2>&1 || need+=(cmake)
-[ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+for entry in "${packages[@]}"; do
+  read -r package probe <<<"$entry"
+  if [ -n "${probe:-}" ]; then
+    command -v "$probe" >/dev/null 2>&1 && continue
+  else
+    dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed' && continue
+  fi
+  need+=("$package")
+done
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
   else
-    echo "not installed: ${need[*]}; the tests that need them are skipped" >&2
+    echo "not installed: ${need[*]}; the build or the tests that need them may fail or be skipped" >&2
   fi
 fi
 
 cmake -S . -B "$build" -DZELVORA_WERROR=ON "${extra[@]}"
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

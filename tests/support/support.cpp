@@ -91,19 +91,24 @@ std::string Cols(int row, int from, int to) {
 
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 
-static std::vector<std::string>& TempDirs() {
-  static std::vector<std::string> dirs;
+// Each directory is removed by the process that made it: a forked child
+// (a death test, ScreenWhileWaiting) that exits runs the same exit handler,
+// and must remove only what it made itself, never its parent's.
+struct TempDir {
+  pid_t Owner;
+  std::string Path;
+};
+
+static std::vector<TempDir>& TempDirs() {
+  static std::vector<TempDir> dirs;
   return dirs;
 }
 
-// Children (death tests, forks) exit too; only the process that made the
-// directories removes them.
-static pid_t TempDirOwner = 0;
-
 static void RemoveTempDirs() {
-  if (getpid() != TempDirOwner) return;
-  for (const std::string& d : TempDirs()) {
-    std::string cmd = "chmod -R u+w '" + d + "' 2>/dev/null; rm -rf '" + d + "'";
+  for (const TempDir& d : TempDirs()) {
+    if (d.Owner != getpid()) continue;
+    // Some tests take the write permission away.
+    std::string cmd = "chmod -R u+rwx '" + d.Path + "' 2>/dev/null; rm -rf '" + d.Path + "'";
     if (std::system(cmd.c_str()) != 0) {
       // a leftover directory in /tmp is harmless
     }
@@ -114,11 +119,15 @@ std::string MakeTempDir() {
   char tmpl[] = "/tmp/zelvora-test-XXXXXX";
   char* d = mkdtemp(tmpl);
   if (!d) std::abort();
-  if (TempDirs().empty()) {
-    TempDirOwner = getpid();
+  // The list is made before the exit handler is registered, so that it is
+  // destroyed only after the handler has run. A forked child inherits both.
+  std::vector<TempDir>& dirs = TempDirs();
+  static bool removeAtExit = false;
+  if (!removeAtExit) {
     std::atexit(RemoveTempDirs);
+    removeAtExit = true;
   }
-  TempDirs().push_back(d);
+  dirs.push_back({getpid(), d});
   return d;
 }
 

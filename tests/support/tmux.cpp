@@ -5,13 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-static int SessionCounter = 0;
+// The servers started and not stopped yet, by the process that started them:
+// a test that fails before its StopTmux would otherwise leave its server
+// running, and a forked child must not stop its parent's.
+struct LiveServer {
+  pid_t Owner;
+  TmuxSession Session;
+};
+
+static std::vector<LiveServer>& LiveServers() {
+  static std::vector<LiveServer> servers;
+  return servers;
+}
 
 static std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }
@@ -27,27 +40,48 @@ static std::string Shell(const std::string& cmd) {
   return out;
 }
 
-bool TmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool TmuxAvailable() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
 std::string TmuxCommand(const TmuxSession& s, const std::string& args) {
-  return Shell("tmux -L " + s.Socket + " " + args + " 2>/dev/null");
+  return Shell("tmux -S " + Quote(s.Socket) + " " + args + " 2>/dev/null");
+}
+
+static void StopLeftServers() {
+  // StopTmux takes each from the list.
+  std::vector<LiveServer> left = LiveServers();
+  for (const LiveServer& server : left)
+    if (server.Owner == getpid()) StopTmux(server.Session);
 }
 
 TmuxSession StartTmux(const std::string& dir, const std::string& command, int cols, int rows) {
+  char tmpl[] = "/tmp/zelvora-tmux-XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
   TmuxSession s;
-  s.Socket = "zelvora-test-" + std::to_string(getpid()) + "-" + std::to_string(SessionCounter++);
+  s.ServerDir = tmpl;
+  s.Socket = s.ServerDir + "/socket";
   s.Name = "t";
   s.Dir = dir;
+  // The list is made before the exit handler is registered, so that it is
+  // destroyed only after the handler has run.
+  std::vector<LiveServer>& servers = LiveServers();
+  static bool stopAtExit = false;
+  if (!stopAtExit) {
+    std::atexit(StopLeftServers);
+    stopAtExit = true;
+  }
+  servers.push_back({getpid(), s});
   // The options are in force before the pane starts, so the program sees the
   // full cols x rows from its first moment and the pane outlives it.
-  std::string conf = dir + "/.tmux-" + s.Socket + ".conf";
+  std::string conf = s.ServerDir + "/conf";
   FILE* f = std::fopen(conf.c_str(), "w");
   if (f) {
     std::fputs("set -g status off\nset -g remain-on-exit on\nset -g default-terminal screen\n", f);
     std::fclose(f);
   }
   std::string cmd = "cd " + Quote(dir) + " && " + command;
-  Shell("tmux -L " + s.Socket + " -f " + Quote(conf) + " new-session -d -s t -x " +
+  Shell("tmux -S " + Quote(s.Socket) + " -f " + Quote(conf) + " new-session -d -s t -x " +
         std::to_string(cols) + " -y " + std::to_string(rows) + " " +
         Quote("TERM=xterm-256color; export TERM; " + cmd) + " 2>&1");
   return s;
@@ -86,4 +120,17 @@ bool TmuxWaitExit(const TmuxSession& s, int& status) {
   return false;
 }
 
-void StopTmux(const TmuxSession& s) { TmuxCommand(s, "kill-server"); }
+void StopTmux(const TmuxSession& s) {
+  TmuxCommand(s, "kill-server");
+  // The server leaves its socket behind.
+  unlink(s.Socket.c_str());
+  unlink((s.ServerDir + "/conf").c_str());
+  rmdir(s.ServerDir.c_str());
+  std::vector<LiveServer>& servers = LiveServers();
+  for (size_t i = 0; i < servers.size(); i++) {
+    if (servers[i].Session.Socket == s.Socket) {
+      servers.erase(servers.begin() + long(i));
+      break;
+    }
+  }
+}
