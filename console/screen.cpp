@@ -161,6 +161,16 @@ void WriteText(std::string_view text) {
   Touch();
 }
 
+void PlaceText(int col, int row, std::string_view text) {
+  if (Screen.Mode == ConsolePlain) return;
+  for (unsigned char ch : text) {
+    if (col > ScreenCols) break;
+    Screen.Cells[row - 1][col - 1] = Cell{ch, Screen.Attr};
+    col++;
+  }
+  Touch();
+}
+
 void WriteChar(uint8_t ch) {
   WriteText(std::string_view(reinterpret_cast<char*>(&ch), 1));
 }

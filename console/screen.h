@@ -62,6 +62,10 @@ void SetBackground(int color);  // only the low three bits count
 void RestoreStartColors();      // the colours in force when the program started
 
 void WriteText(std::string_view text);  // every byte one cell: nothing is interpreted
+// Text in the current colours at a place of the whole screen, the cursor and
+// the window left as they were: the bottom-right cell too, which output
+// through the cursor could only fill by scrolling the screen.
+void PlaceText(int col, int row, std::string_view text);
 void WriteChar(uint8_t ch);
 void WriteNumber(long value, int width = 0);  // right-aligned in at least width columns
 void EndLine();

@@ -176,7 +176,24 @@ void RestoreScreen() {
   RedrawView(View.TopLine);
 }
 
+// "Col " and the cursor's text column, at columns 74 to 80 of the status
+// row: no progress text and no preview reaches them. The colours in force
+// are kept for the caller.
+static void DrawColumnIndicator() {
+  uint16_t kept = Screen.Attr;
+  SetColors(Config.Message);
+  char text[ColumnIndicatorWidth] = {'C', 'o', 'l', ' ', ' ', ' ', ' '};
+  char digits[20];
+  int n = PutDecimal(digits, View.ScrollOffset + View.CursorCol);
+  for (int i = 0; i < n && i < 3; i++) text[ColumnIndicatorWidth - n + i] = digits[i];
+  PlaceText(ColumnIndicatorCol, StatusRow, std::string_view(text, sizeof text));
+  Screen.Attr = kept;
+}
+
+// Every movement ends here, and so does every redraw: the column shown
+// always follows the cursor.
 void PlaceCursor() {
+  DrawColumnIndicator();
   MoveCursor(View.CursorCol + MarginWidth, View.CursorRow);
 }
 

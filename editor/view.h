@@ -15,6 +15,8 @@ constexpr int RulerRow = 2;
 constexpr int PreviewRow = 24;
 constexpr int StatusRow = 25;
 constexpr int StatusCol = 5;  // progress messages begin here
+constexpr int ColumnIndicatorCol = 74;  // "Col " and three digits, to column 80
+constexpr int ColumnIndicatorWidth = 7;
 
 // Menu bar, title, the blank ruler row and the margin numbers 1 to 21, on a
 // cleared screen. Leaves the Standard pair set.
@@ -27,5 +29,6 @@ void RedrawView(LineRec* top);
 void DrawPreview();
 // The whole editor screen drawn afresh, as after a window that covered it.
 void RestoreScreen();
-// The cursor back at the editing position: the ruler row, under CursorCol.
+// The cursor back at the editing position: the ruler row, under CursorCol,
+// with its text column shown at the end of the status row.
 void PlaceCursor();

@@ -227,7 +227,7 @@ TEST_F(ConvertRunTest, InteractiveRunLeavesTheScreenAsItFoundIt) {
   bool quit = false;
   RunMenuItem(MenuGo, quit);
   EXPECT_EQ(ReadFileBytes(Dir + "/SALES.wk1").size(), 62u);
-  EXPECT_EQ(RowText(25), "XXXX" + std::string(32, ' ') + std::string(43, 'X') + " ");
+  EXPECT_EQ(RowText(25), "XXXX" + std::string(32, ' ') + std::string(37, 'X') + "Col  10");
   for (int col = 5; col <= 36; col++) EXPECT_EQ(CellAt(col, 25).Attr, AttrOf(Config.Standard));
   EXPECT_EQ(RowText(1).substr(7, 6), "Go    ");
   for (int col = 8; col <= 13; col++) EXPECT_EQ(CellAt(col, 1).Attr, AttrOf(Config.Standard));

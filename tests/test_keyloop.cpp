@@ -78,11 +78,15 @@ bool Scribbled() {
   return CellAt(41, 11).Ch == '#';
 }
 
+// The column indicator at the end of the status row follows the cursor;
+// every other cell is compared.
 bool SameCells(const ConsoleState& a, const ConsoleState& b) {
   for (int r = 0; r < ScreenRows; r++)
-    for (int c = 0; c < ScreenCols; c++)
+    for (int c = 0; c < ScreenCols; c++) {
+      if (r == StatusRow - 1 && c >= ColumnIndicatorCol - 1) continue;
       if (a.Cells[r][c].Ch != b.Cells[r][c].Ch || a.Cells[r][c].Attr != b.Cells[r][c].Attr)
         return false;
+    }
   return true;
 }
 

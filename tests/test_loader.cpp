@@ -348,7 +348,7 @@ TEST_F(LoaderTest, LoadCommandShowsTheFileAndTheNameAsGiven) {
   EXPECT_EQ(Cols(3, 1, 20), "  1lower case" + Blanks(7));
   EXPECT_EQ(Cols(4, 1, 3), Blanks(3));
   EXPECT_EQ(Cols(24, 4, 30), "zelvora sales.prn /c=1" + Blanks(5));
-  EXPECT_EQ(RowText(25), Blanks(80));
+  EXPECT_EQ(RowText(25), Blanks(73) + "Col   1");
   EXPECT_EQ(View.TopLine, Lines.First);
   EXPECT_FALSE(IsBorder(BorderRow, 9));
   EXPECT_EQ(View.CursorCol, 1);
@@ -445,7 +445,7 @@ TEST_F(LoaderTest, OutOfMemoryKeepsTheLinesReadAndTheMarks) {
             "e");
   EXPECT_EQ(Cols(4, 1, 6), "  2t\xB3o");
   EXPECT_EQ(Cols(5, 1, 6), "  3x\xB3x");
-  EXPECT_EQ(RowText(25), Blanks(80));
+  EXPECT_EQ(RowText(25), Blanks(73) + "Col   1");
 
   // The next Load asks for a name and starts afresh.
   ScriptKeys("small\r");

@@ -122,7 +122,7 @@ TEST_F(TmuxEditorTest, MoveMarkLoadAndQuit) {
   EXPECT_EQ(Row(rows, 3), Wide("  1Other file, first line") + std::u32string(55, U' '));
   EXPECT_EQ(Row(rows, 4).substr(0, 14), Wide("  2second line"));
   EXPECT_EQ(Row(rows, 5).substr(0, 3), Wide("   "));
-  EXPECT_EQ(Row(rows, 25), std::u32string(80, U' '));
+  EXPECT_EQ(Row(rows, 25), std::u32string(73, U' ') + Wide("Col   1"));
 
   // Alt-Q: the closing screen stays on the normal screen, the terminal as it was.
   TmuxSend(Session, {"M-q"});

@@ -225,4 +225,52 @@ TEST_F(TmuxMenu, ConfigurationChangesColoursAndForm) {
             "\"Item        Amount\"\n\"Books     1,234.50\"\n\"Pens        -12.00\"\n");
 }
 
+// Xlsx and Csv on row 11 of the window; the Form padded, so Csv leaves no
+// letter of Xlsx; the 13 bytes saved; Alt-G then writes SALES.xlsx.
+TEST_F(TmuxMenu, ConfigurationOffersXlsxAndCsv) {
+  TmuxSend(s, {"M-c"});
+  ASSERT_TRUE(TmuxWaitFor(s, "Xlsx  Csv")) << TmuxCapture(s);
+  EXPECT_EQ(Row(s, 12).substr(14, 24), "             Xlsx  Csv  ");
+  TmuxSend(s, {"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(TmuxWaitFor(s, "Form Xlsx  Wks")) << TmuxCapture(s);
+  TmuxSend(s, {"Right", "Enter"});
+  ASSERT_TRUE(TmuxWaitFor(s, "Form Csv   Wks")) << TmuxCapture(s);
+  TmuxSend(s, {"Left", "Enter", "Escape"});
+  for (int i = 0; i < 200 && ReadFileBytes(dir + "/zelvora.cnf").size() < 13; i++) usleep(50000);
+  std::string cnf = ReadFileBytes(dir + "/zelvora.cnf");
+  ASSERT_EQ(cnf.size(), 13u);
+  EXPECT_TRUE(SameBytes(Hex("04 58 6C 73 78"), cnf.substr(6, 5)));  // "Xlsx"
+  TmuxSend(s, {"M-g"});
+  for (int i = 0; i < 200 && !FileExists(dir + "/SALES.xlsx"); i++) usleep(50000);
+  EXPECT_EQ(ReadFileBytes(dir + "/SALES.xlsx").substr(0, 2), "PK");
+  EXPECT_FALSE(FileExists(dir + "/SALES.wk1"));
+  Quit();
+}
+
+// The cursor's text column at the end of the status row, after each move.
+TEST(TmuxStatus, TheColumnIndicatorFollowsTheCursor) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  std::string dir = MakeTempDir();
+  std::string wide;
+  for (int n = 1; n <= 40; n++) wide += std::string(200, char('a' + n % 26)) + "\r\n";
+  WriteFileBytes(dir + "/WIDE.PRN", wide);
+  TmuxSession t = StartTmux(dir, std::string(ZELVORA_BIN) + " WIDE.PRN");
+  ASSERT_TRUE(TmuxWaitFor(t, "Col   1")) << TmuxCapture(t);
+  struct {
+    const char* Key;
+    const char* Shows;
+  } const steps[] = {{"Right", "Col   2"}, {"End", "Col  77"}, {"Tab", "Col 153"},
+                     {"Right", "Col 154"}, {"Down", "Col 154"}, {"Home", "Col   1"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Key);
+    TmuxSend(t, {step.Key});
+    ASSERT_TRUE(TmuxWaitFor(t, step.Shows)) << TmuxCapture(t);
+    EXPECT_EQ(Row(t, 25).substr(73), step.Shows);
+  }
+  TmuxSend(t, {"M-q"});
+  int status = -1;
+  EXPECT_TRUE(TmuxWaitExit(t, status));
+  StopTmux(t);
+}
+
 }  // namespace

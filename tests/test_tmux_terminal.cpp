@@ -401,7 +401,7 @@ TEST_F(TmuxEditorRows, At80x24EverythingButTheViewsLastLineShows) {
   for (int n = 1; n <= 60; n++) EXPECT_TRUE(seen[size_t(n)]) << "line " << n << " never shown";
   // The marks: the preview runs on to the status line.
   const std::string& marked = shorter[StepIndex("marks")];
-  EXPECT_EQ(Trimmed(Row(marked, 24)), "8,19") << marked;
+  EXPECT_EQ(Trimmed(Row(marked, 24)), "8,19" + std::string(69, ' ') + "Col  19") << marked;
   const std::string& box = shorter[StepIndex("a message box")];
   EXPECT_NE(box.find("Cannot create Worksheet"), std::string::npos) << box;
   const std::string& conf = shorter[StepIndex("the configuration screen")];
