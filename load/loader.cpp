@@ -8,6 +8,7 @@
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 constexpr uint8_t CtrlZ = 26;
+constexpr uint8_t FormFeed = 12;  // a page break: dropped, so a page's first line lines up
 
 bool NeedsDefaultExtension(std::string_view name) {
   size_t slash = name.rfind('/');
@@ -22,7 +23,7 @@ Result OpenPrintFile(std::string_view name, TextFile& file) {
 
 // Whether a byte ends the run of text that a line is copied from.
 static bool StopsText(uint8_t byte) {
-  return byte == LineFeed || byte == CarriageReturn || byte == CtrlZ;
+  return byte == LineFeed || byte == CarriageReturn || byte == CtrlZ || byte == FormFeed;
 }
 
 // The first byte at or after p that stops the text, or end. Eight bytes at a
@@ -46,6 +47,7 @@ struct LoadState {
   char Text[MaxLineLen];  // the characters kept of the line being read
   int Len;
   size_t Bytes;     // the bytes of the line being read, those past 255 too
+  bool OnlyPageBreaks;  // the line so far holds form feeds and nothing else
   bool InLine;      // a line has begun and not yet ended
   bool AfterCr;     // the last line ended in a carriage return: a line feed now belongs to it
   int32_t Counter;  // the number of the line being read
@@ -61,6 +63,12 @@ static Result EndLine(LoadState& state, LineList& lines, LoadProgressFn progress
   return DoneResult;
 }
 
+// A last line of nothing but form feeds is not a line (the first line of a
+// file, which always exists, stays).
+static bool IsTrailingPageBreak(const LoadState& state) {
+  return state.OnlyPageBreaks && state.Counter > 1;
+}
+
 // After a line end the next byte decides: the end of the file, or a new line.
 static bool BeginLine(LoadState& state) {
   if (state.Counter == MaxLines) return false;
@@ -68,6 +76,7 @@ static bool BeginLine(LoadState& state) {
   state.InLine = true;
   state.Len = 0;
   state.Bytes = 0;
+  state.OnlyPageBreaks = false;
   return true;
 }
 
@@ -75,6 +84,7 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
   LoadState state;
   state.Len = 0;
   state.Bytes = 0;
+  state.OnlyPageBreaks = false;
   state.InLine = true;  // the first line begins even in an empty file
   state.AfterCr = false;
   state.Counter = 1;
@@ -111,10 +121,21 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
       std::memcpy(state.Text + state.Len, p, keep);
       state.Len += int(keep);
       state.Bytes += size_t(stop - p);
+      if (stop > p) state.OnlyPageBreaks = false;
       if (state.Bytes > MaxLineBytes) return Result{ResultNotText, 0};
       p = stop;
       if (p == end) break;
       uint8_t byte = *p++;
+      if (byte == FormFeed) {
+        state.OnlyPageBreaks = state.Len == 0;
+        state.Bytes++;
+        continue;
+      }
+      // The page break that ends a report ends in no line of its own.
+      if (byte == CtrlZ && IsTrailingPageBreak(state)) {
+        ended = true;
+        break;
+      }
       Result r = EndLine(state, lines, progress);
       if (r.Code != ResultDone) return r;
       if (byte == CtrlZ) {
@@ -126,6 +147,6 @@ Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress) {
     file.Pos = int(p - file.Buf);
   }
   lines.Utf8 = IsValidUtf8(utf8);
-  if (state.InLine) return EndLine(state, lines, progress);
+  if (state.InLine && !IsTrailingPageBreak(state)) return EndLine(state, lines, progress);
   return DoneResult;
 }

@@ -26,7 +26,9 @@ bool NeedsDefaultExtension(std::string_view name);
 Result OpenPrintFile(std::string_view name, TextFile& file);
 // Reads the open file into lines (empty before). A carriage return ends a
 // line and takes a line feed after it along; a line feed alone ends one too;
-// Ctrl-Z ends the file; characters past 255 are dropped; a line of more
+// Ctrl-Z ends the file; form feeds (page breaks) are dropped wherever they
+// stand, and a last line of nothing but form feeds is no line; characters
+// past 255 are dropped; a line of more
 // than MaxLineBytes is ResultNotText. The lines read before a failure stay
 // in the list. progress may be none.
 Result ReadPrintFile(TextFile& file, LineList& lines, LoadProgressFn progress);

@@ -31,7 +31,7 @@ std::vector<std::string> ExpectedLines(const uint8_t* data, size_t size) {
   while (end < size && data[end] != 26) end++;
   std::vector<std::string> lines;
   std::string line;
-  bool open = true;
+  bool open = true, pageBreaksOnly = false;
   size_t i = 0;
   while (i < end) {
     uint8_t b = data[i++];
@@ -39,12 +39,17 @@ std::vector<std::string> ExpectedLines(const uint8_t* data, size_t size) {
       if (b == 13 && i < end && data[i] == 10) i++;
       lines.push_back(line);
       line.clear();
+      pageBreaksOnly = false;
       open = i < end;
-    } else if (line.size() < 255) {
-      line += char(b);
+    } else if (b == 12) {
+      pageBreaksOnly = line.empty();
+    } else {
+      pageBreaksOnly = false;
+      if (line.size() < 255) line += char(b);
     }
   }
-  if (open) lines.push_back(line);
+  // A last line of form feeds only is none, unless it is the first.
+  if (open && !(pageBreaksOnly && !lines.empty())) lines.push_back(line);
   return lines;
 }
 
