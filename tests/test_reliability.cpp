@@ -72,7 +72,10 @@ std::string LongReport() {
 
 std::string EveryColumn() {
   std::string list = "/c=1";
-  for (int c = 2; c <= 200; c++) list += "," + std::to_string(c);
+  for (int c = 2; c <= 200; c++) {
+    list += ',';
+    list += std::to_string(c);
+  }
   return list;
 }
 
