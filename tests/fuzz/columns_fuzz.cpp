@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string_view argument(reinterpret_cast<const char*>(data), size);
 
-  std::string_view list = argument.substr(0, 80);
-  list = list.size() > 3 ? list.substr(3) : std::string_view();
+  // "/c=" or "-c=", the c in either case, then the whole list.
+  bool prefixed = argument.size() >= 3 && (argument[0] == '/' || argument[0] == '-') &&
+                  (argument[1] == 'c' || argument[1] == 'C') && argument[2] == '=';
+  std::string_view list = prefixed ? argument.substr(3) : std::string_view();
   std::vector<std::string_view> entries;
   size_t from = 0;
   for (;;) {
@@ -60,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   bool expectMarked[256] = {};
   std::string expectOutput;
+  if (!prefixed) {
+    entries.clear();
+    expectOutput = "Error found in Command Line : " + std::string(argument) + "\n";
+  }
   for (std::string_view entry : entries) {
     entry = entry.substr(0, 4);
     int column = 0;
