@@ -8,7 +8,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZELVORA_FUZZ=ON -DZELVOR
   -DZELVORA_TESTS=OFF -DZELVORA_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
 for target in build-fuzz/*_fuzz; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   corpus="build-fuzz/corpus-$(basename "$target")"
   mkdir -p "$corpus"
   echo "fuzzing $(basename "$target") for ${seconds}s"
