@@ -4,6 +4,7 @@
 // where an empty column stands and where a cut would split a word.
 #include "sheet/propose.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -32,8 +33,10 @@ enum LineFlag : uint16_t {
   AheadFlag = 1 << 6,     // passed by a walk forward from a header
   BackFlag = 1 << 7,      // passed by a walk back
   TotalFlag = 1 << 8,
-  PageTopFlag = 1 << 9,  // where the first page has its lines above the first repeat
-  WordyFlag = 1 << 10,   // three letters or more to each digit, as headings have
+  PageTopFlag = 1 << 9,   // where the first page has its lines above the first repeat
+  WordyFlag = 1 << 10,    // three letters or more to each digit, as headings have
+  WeighedFlag = 1 << 11,  // ValuesFlag is known
+  ValuesFlag = 1 << 12,   // the line holds values (HoldsValues)
 };
 // What each round of weighing lines finds afresh.
 constexpr uint16_t RoundFlags =
@@ -41,8 +44,7 @@ constexpr uint16_t RoundFlags =
 
 struct LineFacts {
   uint8_t Kind;
-  uint8_t Tokens;  // words: runs of non-blanks with a letter or digit, at most 128
-  uint8_t End;     // the length without trailing blanks
+  uint8_t End;  // the length without trailing blanks
   uint16_t Flags;
   uint32_t Hash;  // of the text up to End
   uint32_t Slot;  // its entry in the table of texts
@@ -111,54 +113,129 @@ static uint32_t HashText(const uint8_t* s, size_t n) {
   return uint32_t(h ^ (h >> 29));
 }
 
+// What each byte is: bit 0 a digit, bit 1 a letter.
+static constexpr std::array<uint8_t, 256> ByteClasses() {
+  std::array<uint8_t, 256> of{};
+  for (int c = '0'; c <= '9'; c++) of[size_t(c)] = 1;
+  for (int c = 'A'; c <= 'Z'; c++) of[size_t(c)] = of[size_t(c + 32)] = 2;
+  return of;
+}
+static constexpr std::array<uint8_t, 256> ClassOf = ByteClasses();
+
 // n is the length without trailing blanks, so the last character ends a word.
-static void CountLine(const char* text, size_t n, ColumnCounts& counts, int32_t delta) {
-  const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
-  if (n == 0) return;
-  counts.WordStart[0] += delta * int32_t(s[0] != ' ');
-  for (size_t i = 0; i < n; i++) counts.Filled[i] += delta * int32_t(s[i] != ' ');
-  for (size_t i = 1; i < n; i++)
-    counts.WordStart[i] += delta * int32_t(s[i] != ' ' && s[i - 1] == ' ');
-  for (size_t i = 0; i + 1 < n; i++)
-    counts.WordEnd[i] += delta * int32_t(s[i] != ' ' && s[i + 1] == ' ');
-  counts.WordEnd[n - 1] += delta;
+template <int Delta>
+static void CountColumns(const uint8_t* s, size_t n, ColumnCounts& counts) {
+  bool before = false;
+  for (size_t i = 0; i < n; i++) {
+    bool filled = s[i] != ' ';
+    counts.Filled[i] += Delta * int32_t(filled);
+    counts.WordStart[i] += Delta * int32_t(filled && !before);
+    if (i > 0) counts.WordEnd[i - 1] += Delta * int32_t(before && !filled);
+    before = filled;
+  }
+  counts.WordEnd[n - 1] += Delta;
 }
 
-static void CountLine(const ProposalWork& work, long i, ColumnCounts& counts, int32_t delta) {
-  CountLine(work.Lines[i].data(), work.Facts[size_t(i)].End, counts, delta);
+static void UncountLine(const ProposalWork& work, long i, ColumnCounts& counts) {
+  const LineFacts& f = work.Facts[size_t(i)];
+  if (f.End)
+    CountColumns<-1>(reinterpret_cast<const uint8_t*>(work.Lines[i].data()), f.End, counts);
 }
 
-static void ScanLine(std::string_view text, LineFacts& facts, ProposalWork& work) {
-  const uint8_t* s = reinterpret_cast<const uint8_t*>(text.data());
-  size_t end = TextEnd(text);
-  facts = LineFacts{BlankLine, 0, uint8_t(end), 0, 0, 0};
-  if (end == 0) return;
-  int digits = 0, letters = 0;
+// Words with a letter or digit in them: "- 1 -" holds one.
+static int CountWords(std::string_view line) {
+  int words = 0;
   bool worded = false;
-  int tokens = 0;  // those with a letter or digit: "- 1 -" holds one
-  for (size_t i = 0; i < end; i++) {
-    bool isDigit = unsigned(s[i] - '0') < 10u, isLetter = unsigned((s[i] | 0x20) - 'a') < 26u;
-    digits += isDigit;
-    letters += isLetter;
-    if (s[i] == ' ') {
-      tokens += worded;
+  for (char c : line) {
+    if (c == ' ') {
+      words += worded;
       worded = false;
     }
-    worded |= isDigit || isLetter;
+    worded |= ClassOf[uint8_t(c)] != 0;
   }
-  tokens += worded;
-  for (size_t i = 1; i < end; i++) work.Joined[i] += int32_t(s[i] != ' ' && s[i - 1] != ' ');
+  return words + worded;
+}
+
+// The counts of a block of lines, a byte a column, so that sixteen columns
+// are counted at a time; added into the totals before a byte could overflow.
+constexpr int BlockLines = 255;
+constexpr int PaddedWidth = 256;  // a line of 255 and a blank after it
+
+struct BlockCounts {
+  uint8_t Filled[PaddedWidth];
+  uint8_t WordStart[PaddedWidth];
+  uint8_t WordEnd[PaddedWidth];
+  uint8_t Joined[PaddedWidth];
+  int Lines;
+};
+
+// p[0] is a blank, p[1..N] the line and blanks after it, p[N + 1] a blank;
+// fixed N, so every loop below runs whole vectors.
+template <int N>
+static void CountClasses(const uint8_t* p, int& digits, int& letters) {
+  int d = 0, l = 0;
+  for (int i = 1; i <= N; i++) {
+    d += uint8_t(p[i] - '0') < 10;
+    l += uint8_t((p[i] | 0x20) - 'a') < 26;
+  }
+  digits = d;
+  letters = l;
+}
+
+template <int N>
+static void CountBytes(const uint8_t* p, BlockCounts& block, bool content) {
+  // & rather than &&: no branch in the loops.
+  for (int i = 0; i < N; i++) block.Joined[i] += (p[i + 1] != ' ') & (p[i] != ' ');
+  if (!content) return;
+  for (int i = 0; i < N; i++) {
+    bool filled = p[i + 1] != ' ';
+    block.Filled[i] += filled;
+    block.WordStart[i] += filled & (p[i] == ' ');
+    block.WordEnd[i] += filled & (p[i + 2] == ' ');
+  }
+}
+
+static void AddBlock(BlockCounts& block, ProposalWork& work) {
+  for (int c = 0; c < Columns; c++) {
+    work.All.Filled[c] += block.Filled[c];
+    work.All.WordStart[c] += block.WordStart[c];
+    work.All.WordEnd[c] += block.WordEnd[c];
+    work.Joined[c] += block.Joined[c];
+  }
+  std::memset(&block, 0, sizeof block);
+}
+
+template <int N>
+static void ScanPadded(const uint8_t* p, LineFacts& facts, BlockCounts& block) {
+  int digits, letters;
+  CountClasses<N>(p, digits, letters);
   // A line of dashes, equals signs or box characters holds no value.
-  if (!digits && !letters) {
-    facts.Kind = RuleLine;
-    return;
-  }
-  CountLine(text.data(), end, work.All, 1);
-  facts.Kind = ContentLine;
-  facts.Tokens = uint8_t(tokens);
+  facts.Kind = digits || letters ? ContentLine : RuleLine;
   facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
                          (letters >= 3 * digits ? WordyFlag : 0));
-  facts.Hash = HashText(s, end);
+  CountBytes<N>(p, block, facts.Kind == ContentLine);
+}
+
+// One pass over the bytes of the line: its classes, and the counts of its
+// columns in the block.
+static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block) {
+  size_t end = TextEnd(text);
+  facts = LineFacts{BlankLine, uint8_t(end), 0, 0, 0};
+  if (end == 0) return;
+  uint8_t padded[PaddedWidth + 2];
+  padded[0] = ' ';
+  std::memcpy(padded + 1, text.data(), end);
+  std::memset(padded + 1 + end, ' ', sizeof padded - 1 - end);
+  if (end < 64)
+    ScanPadded<64>(padded, facts, block);
+  else if (end < 128)
+    ScanPadded<128>(padded, facts, block);
+  else if (end < 192)
+    ScanPadded<192>(padded, facts, block);
+  else
+    ScanPadded<PaddedWidth>(padded, facts, block);
+  if (facts.Kind != ContentLine) return;
+  facts.Hash = HashText(padded + 1, end);
 }
 
 /* ------------------------------------------------------ page headers -- */
@@ -189,7 +266,7 @@ static void MarkRepeats(ProposalWork& work) {
     LineFacts& f = work.Facts[size_t(i)];
     if (f.Kind != ContentLine || !(f.Flags & LetterFlag) || slots[f.Slot].Count < 2) continue;
     f.Flags |= RepeatedFlag;
-    CountLine(work, i, work.Unique, -1);
+    UncountLine(work, i, work.Unique);
   }
 }
 
@@ -200,14 +277,14 @@ static bool IsLetter(char c) {
 }
 
 // The words that make a line a total when one of its first words is one.
-static const char* const TotalWords[] = {"total", "totals", "subtotal", "sub-total", "grand"};
+static constexpr std::string_view TotalWords[] = {"total", "totals", "subtotal", "sub-total",
+                                                  "grand"};
 constexpr int TotalWordsLookedAt = 3;
 
 static bool IsTotalWord(std::string_view word) {
   while (!word.empty() && !IsLetter(word.front())) word.remove_prefix(1);
   while (!word.empty() && !IsLetter(word.back())) word.remove_suffix(1);
-  for (const char* total : TotalWords) {
-    std::string_view t = total;
+  for (std::string_view t : TotalWords) {
     bool same = word.size() == t.size();
     for (size_t k = 0; k < t.size() && same; k++) same = char(word[k] | 0x20) == t[k];
     if (same) return true;
@@ -258,12 +335,18 @@ static bool IsRare(ProposalWork& work, long i) {
 
 // Values in two places or more, a digit among them when most lines hold one,
 // and no total named.
-static bool HoldsValues(const ProposalWork& work, long i) {
+static bool HoldsValues(ProposalWork& work, long i) {
   if (i < 0 || i >= work.Count) return false;
-  const LineFacts& f = work.Facts[size_t(i)];
-  if (f.Kind != ContentLine || (f.Flags & RepeatedFlag) || f.Tokens < 2) return false;
-  if (work.NumericReport && !(f.Flags & DigitFlag)) return false;
-  return !NamesTotal(work.Lines[i].substr(0, f.End));
+  LineFacts& f = work.Facts[size_t(i)];
+  if (!(f.Flags & WeighedFlag)) {
+    f.Flags |= WeighedFlag;
+    std::string_view text = work.Lines[i].substr(0, f.End);
+    if (f.Kind == ContentLine && !(f.Flags & RepeatedFlag) &&
+        (!work.NumericReport || (f.Flags & DigitFlag)) && CountWords(text) >= 2 &&
+        !NamesTotal(text))
+      f.Flags |= ValuesFlag;
+  }
+  return f.Flags & ValuesFlag;
 }
 
 // A sure body line: it holds values and so does the line above or below it
@@ -672,7 +755,13 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
   work.Facts.resize(count);
   std::memset(&work.All, 0, sizeof work.All);
   std::memset(work.Joined, 0, sizeof work.Joined);
-  for (size_t i = 0; i < count; i++) ScanLine(lines[i], work.Facts[i], work);
+  BlockCounts block;
+  std::memset(&block, 0, sizeof block);
+  for (size_t i = 0; i < count; i++) {
+    ScanLine(lines[i], work.Facts[i], block);
+    if (++block.Lines == BlockLines) AddBlock(block, work);
+  }
+  AddBlock(block, work);
 
   work.Unique = work.All;
   MarkRepeats(work);
@@ -696,7 +785,7 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
       const LineFacts& f = work.Facts[size_t(i)];
       if (f.Kind != ContentLine || (f.Flags & RepeatedFlag)) continue;
       if (f.Flags & (ZoneFlag | TotalFlag))
-        CountLine(work, i, work.Detail, -1);
+        UncountLine(work, i, work.Detail);
       else
         detail++;
     }
