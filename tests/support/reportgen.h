@@ -1,0 +1,37 @@
+// A seeded maker of paginated print files with known layouts, for the tests
+// and the benchmark of the border proposal; and the cut of a line into its
+// trimmed cells, as the conversion makes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/borders.h"
+
+struct ReportOptions {
+  uint64_t Seed = 1;
+  int MinPages = 1, MaxPages = 4;
+  int MinDetail = 15, MaxDetail = 50;  // detail lines on a page
+  int MaxWidth = 132;                  // text columns a layout may take
+};
+
+struct GeneratedReport {
+  std::vector<std::string> Lines;  // the first line of every page begins with a form feed
+  std::vector<bool> Detail;        // for each line: a detail line of the body
+  std::vector<int> Starts;         // the text column each field begins at; the first is 1
+};
+
+// The same options give the same report on every library and machine.
+GeneratedReport GenerateReport(const ReportOptions& options);
+
+// The lines with every form-feed byte dropped, as the loader keeps them.
+std::vector<std::string> WithoutFormFeeds(const std::vector<std::string>& lines);
+
+// The field starts a border row stands for: 1, then each border in 2..254.
+std::vector<int> BorderStarts(const BorderRowRec& row);
+
+// The line cut at each start (after the first), every cell trimmed of blanks;
+// a line that ends before a start has fewer cells.
+std::vector<std::string> TrimmedCells(std::string_view line, const std::vector<int>& starts);

@@ -1,0 +1,215 @@
+// The proposed field borders: seeded reports of known layouts cut as their
+// layouts cut them, hand-made reports, and empty ones.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sheet/propose.h"
+#include "support/reportgen.h"
+
+namespace {
+
+BorderRowRec Propose(const std::vector<std::string>& lines) {
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  BorderRowRec row;
+  std::memset(&row, 'x', sizeof row);
+  ProposeBorders(views.data(), views.size(), row);
+  return row;
+}
+
+std::string Joined(const std::vector<std::string>& cells) {
+  std::string s;
+  for (const std::string& cell : cells) s += "[" + cell + "]";
+  return s;
+}
+
+std::string Joined(const std::vector<int>& starts) {
+  std::string s;
+  for (int start : starts) s += (s.empty() ? "" : ",") + std::to_string(start);
+  return s;
+}
+
+// Empty when every detail line is cut by the proposal as by the layout; else
+// the first line cut otherwise, with both cuts.
+std::string Miscut(const std::vector<std::string>& lines, const std::vector<bool>& detail,
+                   const std::vector<int>& layout, const std::vector<int>& proposed) {
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (!detail[i]) continue;
+    std::vector<std::string> want = TrimmedCells(lines[i], layout);
+    std::vector<std::string> got = TrimmedCells(lines[i], proposed);
+    if (want != got)
+      return "  line " + std::to_string(i + 1) + ": \"" + lines[i] + "\"\n    layout   " +
+             Joined(want) + "\n    proposed " + Joined(got) + "\n";
+  }
+  return "";
+}
+
+// Every position is a blank or the mark; index 0 and the positions 1 and 255
+// stay blank.
+::testing::AssertionResult WellFormed(const BorderRowRec& row) {
+  if (row.At[0] != ' ' || row.At[1] != ' ' || row.At[BorderCount] != ' ')
+    return ::testing::AssertionFailure() << "index 0, 1 or 255 is not blank";
+  for (int c = 2; c < BorderCount; c++)
+    if (row.At[c] != ' ' && row.At[c] != '|')
+      return ::testing::AssertionFailure() << "position " << c << " holds " << int(row.At[c]);
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ProposeSeeded, CutsTheDetailLinesAsTheirLayoutOnNearlyEverySeed) {
+  constexpr int Seeds = 100, Needed = 95;
+  int good = 0;
+  std::string failures;
+  for (int seed = 1; seed <= Seeds; seed++) {
+    ReportOptions options;
+    options.Seed = uint64_t(seed);
+    GeneratedReport report = GenerateReport(options);
+    std::vector<std::string> lines = WithoutFormFeeds(report.Lines);
+    BorderRowRec row = Propose(lines);
+    ASSERT_TRUE(WellFormed(row)) << "seed " << seed;
+    std::vector<int> proposed = BorderStarts(row);
+    std::string miscut = Miscut(lines, report.Detail, report.Starts, proposed);
+    if (miscut.empty()) {
+      good++;
+      continue;
+    }
+    failures += "seed " + std::to_string(seed) + ": layout " + Joined(report.Starts) +
+                ", proposed " + Joined(proposed) + "\n" + miscut;
+  }
+  std::printf("[ proposal ] %d of %d seeded reports cut as their layout\n%s", good, Seeds,
+              failures.c_str());
+  EXPECT_GE(good, Needed) << failures;
+}
+
+TEST(ProposeSeeded, GeneratorIsDeterministic) {
+  ReportOptions options;
+  options.Seed = 7;
+  GeneratedReport a = GenerateReport(options), b = GenerateReport(options);
+  EXPECT_EQ(a.Lines, b.Lines);
+  EXPECT_EQ(a.Starts, b.Starts);
+  EXPECT_EQ(a.Detail, b.Detail);
+}
+
+/* ------------------------------------------------------ hand-made ones -- */
+
+// Each line of Text begins with a tag and a bar: "D|" a detail line, " |"
+// any other line, "^|" no line but the layout, a caret where a field begins.
+struct Fixture {
+  const char* Name;
+  const char* Text;
+};
+
+const Fixture Fixtures[] = {
+    {"ledger with headings and rules",
+     R"(^|         ^         ^                      ^          ^
+ |                    ACME TRADING COMPANY
+ |                        SALES LEDGER
+ |RUN DATE: 03/15/89
+ |
+ |Date      Account   Description                  Debit     Credit
+ |--------  --------  --------------------  ----------  ---------
+D|03/01/89  AC-10023  Office supplies           125.00
+D|03/02/89  AC-10024  Rent                    1,500.00
+D|03/05/89  AC-20011  Refund of deposit                    300.00
+D|03/09/89  AC-10023  Paper                      42.50
+D|03/12/89  AC-30002  Interest                              12.75
+D|03/14/89  AC-10024  Bank charges               (8.40)
+ |                                            ----------  ---------
+ |          TOTAL FOR THE MONTH               1,659.10     312.75
+)"},
+    {"two pages with form feeds and repeated headers",
+     "^|        ^                   ^      ^\n"
+     " |\fINVENTORY LISTING                          PAGE 1\n"
+     " |Item    Description           Qty    Cost\n"
+     " |------  ------------------  -----  ------\n"
+     "D|A1001   Hex bolts             120    0.15\n"
+     "D|A1002   Washers, flat       1,500    0.02\n"
+     "D|B2010   Hinge                   8   12.40\n"
+     "D|B2011   Door handle set        14   31.00\n"
+     " |\fINVENTORY LISTING                          PAGE 2\n"
+     " |Item    Description           Qty    Cost\n"
+     " |------  ------------------  -----  ------\n"
+     "D|C3000   Wood glue              40    4.75\n"
+     "D|C3001   Sandpaper, fine       300    0.60\n"
+     "D|D4100   Drill bit 6 mm         55    2.10\n"},
+    {"credit and debit suffixes and trailing minus",
+     R"(^|        ^                ^          ^
+ |Account   Balance        Change     Note
+D|1001      1,234.00 DR      12.00-   late
+D|1002        500.00 CR       5.00
+D|1003     12,000.00 DR     100.00-   paid
+D|1004          7.10 cr       0.30    late
+D|1005         88.00 DR       1.00-
+)"},
+    {"a single column of names",
+     R"(^|
+ |NAMES
+ |-----
+D|A. Berger
+D|Mary Smith
+D|Jo Ann Lee
+D|Peterson
+D|K. O'Brien
+)"},
+    {"an empty column known only by its heading",
+     R"(^|    ^          ^        ^
+ |Code  Amount   Flag     Qty
+ |----  -------  -------  ---
+D|A1     120.00             4
+D|A2       3.50            12
+D|A3   1,020.00             7
+D|A4      44.00           100
+)"},
+};
+
+struct ParsedFixture {
+  std::vector<std::string> Lines;
+  std::vector<bool> Detail;
+  std::vector<int> Starts;
+};
+
+ParsedFixture Parse(std::string_view text) {
+  ParsedFixture f;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::string body(line.substr(2));
+    if (line[0] == '^') {
+      f.Starts = {1};
+      for (size_t c = 0; c < body.size(); c++)
+        if (body[c] == '^' && c > 0) f.Starts.push_back(int(c) + 1);
+      continue;
+    }
+    f.Lines.push_back(body);
+    f.Detail.push_back(line[0] == 'D');
+  }
+  return f;
+}
+
+TEST(ProposeFixtures, EachIsCutAsItWasLaidOut) {
+  for (const Fixture& fixture : Fixtures) {
+    ParsedFixture f = Parse(fixture.Text);
+    std::vector<std::string> lines = WithoutFormFeeds(f.Lines);
+    BorderRowRec row = Propose(lines);
+    ASSERT_TRUE(WellFormed(row)) << fixture.Name;
+    std::vector<int> proposed = BorderStarts(row);
+    EXPECT_EQ(Miscut(lines, f.Detail, f.Starts, proposed), "")
+        << fixture.Name << ": layout " << Joined(f.Starts) << ", proposed " << Joined(proposed);
+  }
+}
+
+TEST(ProposeFixtures, NoLinesOrOneEmptyLineGiveNoBorders) {
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{}, std::vector<std::string>{""},
+        std::vector<std::string>{"", "   ", ""}}) {
+    BorderRowRec row = Propose(lines);
+    ASSERT_TRUE(WellFormed(row));
+    EXPECT_EQ(BorderStarts(row), std::vector<int>{1}) << lines.size() << " lines";
+  }
+}
+
+}  // namespace
