@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "console/process.h"
 #include "console/screen.h"
+#include "console/names.h"
 #include "editor/commands.h"
 
 constexpr size_t ListPrefixLen = 3;  // "/c=" or "-c=", the c in either case
@@ -18,6 +19,7 @@ static const char LoadingText[] = "  Loading file ";
 static const char WritingText[] = "  Writing Spreadsheet";
 static const char WrittenText[] = " file written";
 static const char ListErrorText[] = "Error found in Command Line : ";
+static const char ColumnListText[] = "  Column list ";
 
 static int DigitValue(char ch, int base) {
   int value = -1;
@@ -80,6 +82,38 @@ int ParseColumnList(std::string_view argument) {
   return 0;
 }
 
+// "/c=auto": the proposed borders instead of a list.
+static bool IsAutoList(std::string_view argument) {
+  if (!HasListPrefix(argument) || argument.size() != ListPrefixLen + 4) return false;
+  std::string_view word = argument.substr(ListPrefixLen);
+  for (size_t i = 0; i < word.size(); i++)
+    if ((word[i] | 0x20) != "auto"[i]) return false;
+  return true;
+}
+
+std::string ColumnListOf(const BorderRowRec& row) {
+  std::string list = "/c=1";
+  for (int col = 2; col < BorderCount; col++) {
+    if (!IsBorder(row, col)) continue;
+    char digits[20];
+    list += ',';
+    list.append(digits, size_t(PutDecimal(digits, col)));
+  }
+  return list;
+}
+
+void GuessColumns() {
+  BatchMode = true;
+  LoadPrintFile();
+  ProposeLinesBorders();
+  std::string line = "zelvora ";
+  AppendShellWord(line, AsView(FileName), AsView(FileName));
+  line += ' ';
+  line += ColumnListOf(BorderRow);
+  WriteText(line);
+  EndLine();
+}
+
 void BatchConvert(std::string_view columnList) {
   BatchMode = true;
   EndLine();
@@ -92,7 +126,15 @@ void BatchConvert(std::string_view columnList) {
   EndLine();
   LoadPrintFile();
   // After the load, which blanks every border.
-  if (ParseColumnList(columnList) != 0) EndProgram(1);
+  if (IsAutoList(columnList)) {
+    ProposeLinesBorders();
+    WriteText(ColumnListText);
+    WriteText(ColumnListOf(BorderRow));
+    EndLine();
+    EndLine();
+  } else if (ParseColumnList(columnList) != 0) {
+    EndProgram(1);
+  }
   WriteText(WritingText);
   EndLine();
   EndLine();

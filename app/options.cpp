@@ -16,6 +16,7 @@ static const OptionRow Options[] = {
     {OptionVersion, "version", nullptr, false},
     {OptionOutput, "output", "-o", true},
     {OptionForm, "form", nullptr, true},
+    {OptionGuess, "guess", nullptr, false},
 };
 
 struct FormName {
@@ -34,18 +35,21 @@ static const char HelpLines[] =
     "  zelvora                  the column editor; asks for a file name\n"
     "  zelvora FILE             the column editor with FILE loaded\n"
     "  zelvora FILE /c=LIST     convert FILE without the editor\n"
+    "  zelvora FILE --guess     print the command line of the proposed borders\n"
     "\n"
     "FILE without a full stop in its name is looked for as FILE.prn, FILE.PRN,\n"
     "then FILE. \"-\" reads standard input (with -o).\n"
     "\n"
     "LIST is the text columns at which fields begin, counted from 1, separated\n"
     "by commas, after \"/c=\" or \"-c=\": decimal (12) or hexadecimal ($0C).\n"
+    "\"/c=auto\" converts with the borders the program proposes.\n"
     "\n"
     "Options:\n"
     "  -o, --output=FILE   write the worksheet to FILE; its extension chooses the\n"
     "                      form (.wk1, .wks, .xlsx, .csv); \"-\" writes to standard\n"
     "                      output, in the form of --form or the settings\n"
     "      --form=FORM     the form of the worksheet: wk1, wks, xlsx or csv\n"
+    "      --guess         print the command line of the proposed borders and exit\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "  --                  end of the options\n"
@@ -131,6 +135,9 @@ static bool ApplyOption(CommandLine& line, const OptionRow& row, std::string_vie
       break;
     case OptionVersion:
       line.Version = true;
+      break;
+    case OptionGuess:
+      line.Guess = true;
       break;
     case OptionOutput:
       line.Output = value;

@@ -11,7 +11,7 @@
 
 // To add an option: its OptionId, its row in Options (options.cpp), and what
 // it does in ParseCommandLine and where the program reads it.
-enum OptionId : uint8_t { OptionHelp, OptionVersion, OptionOutput, OptionForm };
+enum OptionId : uint8_t { OptionHelp, OptionVersion, OptionOutput, OptionForm, OptionGuess };
 
 constexpr int PositionalMax = 2;  // further arguments are ignored
 constexpr int OptionMessageMax = 200;
@@ -21,6 +21,7 @@ struct CommandLine {
   int PositionalCount;                    // all of them, those past PositionalMax too
   bool Help;                              // --help or -h
   bool Version;                           // --version
+  bool Guess;                             // --guess: print the proposed column list
   const char* Output;                     // -o / --output: the file to write; none when not given
   bool FormGiven;                         // --form
   OutputForm Form;                        // the form --form or -o's extension chose

@@ -19,6 +19,8 @@ constexpr int UsageErrorCode = 2;
 static const char VersionText[] = "zelvora " ZELVORA_VERSION;
 static const char StdinNeedsOutputText[] =
     "zelvora: '-' reads standard input only in a conversion with -o FILE (try 'zelvora --help')";
+static const char GuessNeedsFileText[] =
+    "zelvora: --guess needs a FILE (try 'zelvora --help')";
 static const char StdoutNeedsBatchText[] =
     "zelvora: -o - writes to standard output only in a conversion (try 'zelvora --help')";
 
@@ -70,7 +72,11 @@ void RunProgram(int argc, char** argv, ConsoleMode editorMode) {
   CommandLine line = ParseCommandLine(argc, argv);
   StartConsole(ConsolePlain);
   RunOptionsOnly(line);
-  bool batch = line.PositionalCount >= 2;
+  if (line.Guess && line.PositionalCount == 0) {
+    WriteLine(STDERR_FILENO, GuessNeedsFileText);
+    EndProgram(UsageErrorCode);
+  }
+  bool batch = line.PositionalCount >= 2 || line.Guess;
   const char* fileName = line.PositionalCount ? line.Positional[0] : nullptr;
   if (fileName && std::string_view(fileName) == "-" && (!batch || !line.Output)) {
     WriteLine(STDERR_FILENO, StdinNeedsOutputText);
@@ -90,6 +96,10 @@ void RunProgram(int argc, char** argv, ConsoleMode editorMode) {
   ChosenForm = line.Form;
   OutputName = line.Output;
   LoadSettings(DrivePath, Config);
+  if (line.Guess) {
+    GuessColumns();
+    EndProgram(0);
+  }
   if (batch) {
     InstallBatchSignalHandlers();
     // With the worksheet on standard output the report goes to standard error.

@@ -50,6 +50,21 @@ size_t PutTypedName(char* out, std::string_view typed) {
   return n;
 }
 
+void AppendShellWord(std::string& out, std::string_view name, std::string_view shown) {
+  if (!NeedsShellQuotes(name)) {
+    out += shown;
+    return;
+  }
+  out += '\'';
+  for (char c : shown) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  out += '\'';
+}
+
 bool NeedsShellQuotes(std::string_view name) {
   static const char Special[] = " \t\n'\"$\\;&|<>()*?[]#~!`";
   for (char c : name)

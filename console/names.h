@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The name as the screen shows it, into out (room for name.size()): in a
@@ -15,3 +16,7 @@ size_t PutTypedName(char* out, std::string_view typed);
 // Whether a shell would read a character of the name as something other
 // than itself, so that a command line must quote it.
 bool NeedsShellQuotes(std::string_view name);
+// The name as a shell reads it back, shown as shown (the same name, or its
+// screen form): in single quotes when the name needs them, each quote of
+// its own written '\''.
+void AppendShellWord(std::string& out, std::string_view name, std::string_view shown);

@@ -7,8 +7,6 @@
 #include "editor/keyloop.h"
 #include "editor/view.h"
 
-constexpr uint8_t EditorMark = 179;  // a single vertical line in the PC character set
-
 void ToggleBorder() {
   int col = View.ScrollOffset + View.CursorCol;
   // Past the last BorderRow position there is nothing to mark.

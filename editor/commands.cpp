@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "config/confscreen.h"
 #include "config/settings.h"
@@ -16,6 +18,7 @@
 #include "editor/view.h"
 #include "load/loader.h"
 #include "sheet/convert.h"
+#include "sheet/propose.h"
 
 ShortString<WorksheetNameMax> WorksheetName;
 
@@ -362,6 +365,25 @@ bool ConvertRun() {
     WriteText(ProgressBlank);
   }
   return true;
+}
+
+/* ------------------------------------------------------------ propose -- */
+
+void ProposeLinesBorders() {
+  static std::vector<std::string_view> views;
+  views.clear();
+  views.reserve(size_t(Lines.Count));
+  for (const LineRec* line = Lines.First; line; line = line->Next) views.push_back(LineText(line));
+  BorderRowRec proposal;
+  ProposeBorders(views.data(), views.size(), proposal);
+  for (int c = 1; c <= BorderCount; c++)
+    BorderRow.At[c] = IsBorder(proposal, c) ? char(EditorMark) : ' ';
+}
+
+void ProposeCommand() {
+  if (!Lines.First) return;
+  ProposeLinesBorders();
+  RedrawView(View.TopLine);
 }
 
 /* --------------------------------------------------------------- Conf -- */

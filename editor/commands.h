@@ -38,3 +38,8 @@ void LoadCommand();
 bool ConvertRun();
 // The editor's Conf: the configuration screen, then the editor repainted.
 void ConfCommand();
+// The borders proposed for Lines, in BorderRow (marked as the editor marks).
+void ProposeLinesBorders();
+// Alt-A: the proposal replaces the marks; the ruler, the marks and the
+// preview are redrawn. With nothing loaded it does nothing.
+void ProposeCommand();

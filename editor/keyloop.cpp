@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "editor/commands.h"
 #include "editor/menu.h"
 
 enum KeyKind : uint8_t { KeyIsCharacter, KeyIsScan };
@@ -18,6 +19,7 @@ enum EditorAction : uint8_t {
   DoToggleBorder,
   DoMenu,
   DoMenuItem,  // the command of a menu item, as the menu runs it
+  DoProposeBorders,
 };
 
 struct KeyBinding {
@@ -51,6 +53,7 @@ static const KeyBinding KeyTable[] = {
     {KeyIsScan, ScanAltG, DoMenuItem, 0, MenuGo},
     {KeyIsScan, ScanAltC, DoMenuItem, 0, MenuConf},
     {KeyIsScan, ScanAltQ, DoMenuItem, 0, MenuQuit},
+    {KeyIsScan, ScanAltA, DoProposeBorders, 0, MenuNone},
 };
 
 static void RunAction(const KeyBinding& binding, bool& quit) {
@@ -78,6 +81,9 @@ static void RunAction(const KeyBinding& binding, bool& quit) {
       break;
     case DoMenuItem:
       RunMenuItem(binding.Item, quit);
+      break;
+    case DoProposeBorders:
+      ProposeCommand();
       break;
   }
 }

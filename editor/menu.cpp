@@ -25,6 +25,7 @@ static const char* const HelpLines[] = {
     "   Enter  - Insert/Delete Field Border",
     "   /      - Select Menu",
     "   esc    - Leave Menu",
+    "   Alt-A  - Propose Field Borders",
     "",
     " Menu",
     "",

@@ -118,26 +118,6 @@ static bool PreviewWrapped = false;
 constexpr size_t PreviewRoom = (ScreenCols - ViewLeftCol + 1) + 72;
 static const char PreviewEllipsis[] = "...";
 
-// The name as a shell reads it back: in single quotes when it holds a blank
-// or a character the shell would take for something else, each quote of
-// its own written '\''.
-// Whether to quote is decided on the name itself: a "?" the screen shows for
-// a character it lacks is no wildcard.
-static void AppendShellName(std::string& out, std::string_view name, std::string_view shown) {
-  if (!NeedsShellQuotes(name)) {
-    out += shown;
-    return;
-  }
-  out += '\'';
-  for (char c : shown) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  out += '\'';
-}
-
 void DrawPreview() {
   if (PreviewWrapped) {
     MoveCursor(1, StatusRow);
@@ -148,7 +128,9 @@ void DrawPreview() {
   static char shown[FileNameMax];
   static std::string text;
   text.assign(PreviewCommand);
-  AppendShellName(text, AsView(FileName),
+  // Whether to quote is decided on the name itself: a "?" the screen shows
+  // for a character it lacks is no wildcard.
+  AppendShellWord(text, AsView(FileName),
                   std::string_view(shown, PutScreenName(shown, AsView(FileName))));
   text += PreviewColumns;
   int budget = PreviewBudgetStart;

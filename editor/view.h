@@ -11,6 +11,7 @@ constexpr int ViewHeight = 21;  // screen rows 3..23
 constexpr int ViewTopRow = 3;
 constexpr int ViewLeftCol = 4;  // screen column of view column 1
 constexpr int MarginWidth = 3;
+constexpr uint8_t EditorMark = 179;  // a field border: a single vertical line in the PC set
 constexpr int RulerRow = 2;
 constexpr int PreviewRow = 24;
 constexpr int StatusRow = 25;

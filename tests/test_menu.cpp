@@ -230,6 +230,7 @@ const char* const HelpRows[17] = {
     "   Enter  - Insert/Delete Field Border",
     "   /      - Select Menu",
     "   esc    - Leave Menu",
+    "   Alt-A  - Propose Field Borders",
     "",
     " Menu",
     "",
@@ -240,7 +241,6 @@ const char* const HelpRows[17] = {
     "   Quit   - Quit the program",
     "",
     "  Press any key to continue    ",
-    "",
 };
 
 TEST_F(Menu, HelpWindowWhileItWaits) {

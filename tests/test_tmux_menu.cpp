@@ -181,7 +181,7 @@ TEST_F(TmuxMenu, SlashAndTheArrowsMoveAReversedHighlight) {
   TmuxSend(s, {"F1"});
   ASSERT_TRUE(TmuxWaitFor(s, "Press any key to continue")) << TmuxCapture(s);
   EXPECT_TRUE(WaitForColors(s, 1, 22, 27, Black, Grey));
-  EXPECT_NE(Row(s, 12).find("Convert File to SpreadSheet"), std::string::npos);
+  EXPECT_NE(Row(s, 13).find("Convert File to SpreadSheet"), std::string::npos);
   TmuxSend(s, {"Left"});
   ASSERT_TRUE(WaitForColors(s, 1, 1, 35, White, Black)) << TmuxCapture(s, true);
   EXPECT_EQ(TmuxCapture(s).find("Press any key"), std::string::npos);

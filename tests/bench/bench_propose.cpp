@@ -16,6 +16,7 @@
 #include "load/loader.h"
 #include "sheet/propose.h"
 #include "support/reportgen.h"
+#include "editor/commands.h"
 #include "support/support.h"
 
 namespace {
@@ -133,20 +134,18 @@ void BM_ProposeLoadedLedger(benchmark::State& state) {
   for (const std::string& line : Ledger()) bytes += line + "\r\n";
   WriteFileBytes(path, bytes);
   Assign(FileName, path);
-  OpenPrintFile();
-  ReadPrintFile();
-  CloseTextFile(PrintFile);
+  LoadPrintFile();
   std::vector<std::string_view> views;
   views.reserve(LineCount);
   BorderRowRec row;
   for (auto _ : state) {
     views.clear();
-    for (const LineRec* line = FirstLine; line; line = line->Next)
-      views.push_back(View(line->Text));
+    for (const LineRec* line = Lines.First; line; line = line->Next)
+      views.push_back(LineText(line));
     ProposeBorders(views.data(), views.size(), row);
     benchmark::DoNotOptimize(row);
   }
-  FreeLines();
+  FreeLines(Lines);
 }
 BENCHMARK(BM_ProposeLoadedLedger)->Unit(benchmark::kMillisecond);
 
@@ -159,11 +158,9 @@ void BM_LoadLedger(benchmark::State& state) {
   WriteFileBytes(path, bytes);
   for (auto _ : state) {
     Assign(FileName, path);
-    OpenPrintFile();
-    ReadPrintFile();
-    CloseTextFile(PrintFile);
-    if (!FirstLine) state.SkipWithError("the file did not load");
-    FreeLines();
+    LoadPrintFile();
+    if (!Lines.First) state.SkipWithError("the file did not load");
+    FreeLines(Lines);
   }
 }
 BENCHMARK(BM_LoadLedger)->Unit(benchmark::kMillisecond);
