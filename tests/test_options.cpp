@@ -124,4 +124,31 @@ TEST(Options, StandardInputIsAPrintFile) {
   EXPECT_EQ(RunZelvora({"-"}, dir, Report).ExitCode, 2);
 }
 
+// The proposal on the command line: printed whole as a command, or used.
+TEST(Options, GuessAndAutoUseTheProposedBorders) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/SALES.PRN",
+                 ReadFileBytes(std::string(ZELVORA_SOURCE_DIR) + "/examples/SALES.PRN"));
+  WriteFileBytes(dir + "/my sales.prn", ReadFileBytes(dir + "/SALES.PRN"));
+  RunResult guess = RunZelvora({"SALES.PRN", "--guess"}, dir);
+  EXPECT_EQ(guess.ExitCode, 0);
+  EXPECT_EQ(guess.Out, "zelvora SALES.PRN /c=1,12,29,36,51,63\n");
+  EXPECT_EQ(RunZelvora({"--guess", "my sales"}, dir).Out,
+            "zelvora 'my sales.prn' /c=1,12,29,36,51,63\n");
+  EXPECT_EQ(RunZelvora({"nothing", "--guess"}, dir).ExitCode, 1);
+  RunResult none = RunZelvora({"--guess"}, dir);
+  EXPECT_EQ(none.ExitCode, 2);
+  EXPECT_EQ(none.Err, "zelvora: --guess needs a FILE (try 'zelvora --help')\n");
+
+  RunResult automatic = RunZelvora({"SALES.PRN", "/c=auto"}, dir);
+  EXPECT_EQ(automatic.ExitCode, 0);
+  EXPECT_NE(automatic.Out.find("  Loading file SALES.PRN\n\n  Column list /c=1,12,29,36,51,63\n\n"
+                               "  Writing Spreadsheet\n"),
+            std::string::npos)
+      << automatic.Out;
+  std::string bySheet = ReadFileBytes(dir + "/SALES.wk1");
+  ASSERT_EQ(RunZelvora({"SALES.PRN", "/c=1,12,29,36,51,63"}, dir).ExitCode, 0);
+  EXPECT_TRUE(SameBytes(ReadFileBytes(dir + "/SALES.wk1"), bySheet));
+}
+
 }  // namespace

@@ -273,4 +273,40 @@ TEST(TmuxStatus, TheColumnIndicatorFollowsTheCursor) {
   StopTmux(t);
 }
 
+// Alt-A on the sample report: the marks on the ruler and down the view, the
+// preview, and the Help line that names the key.
+TEST(TmuxPropose, AltAMarksTheProposedBorders) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/SALES.PRN",
+                 ReadFileBytes(std::string(ZELVORA_SOURCE_DIR) + "/examples/SALES.PRN"));
+  TmuxSession t = StartTmux(dir, std::string(ZELVORA_BIN) + " SALES.PRN");
+  ASSERT_TRUE(TmuxWaitFor(t, "zelvora SALES.PRN /c=1")) << TmuxCapture(t);
+  TmuxSend(t, {"M-a"});
+  ASSERT_TRUE(TmuxWaitFor(t, "zelvora SALES.PRN /c=1,12,29,36,51,63")) << TmuxCapture(t);
+  // The ruler (row 2) marks text columns 12, 29, 36, 51 and 63: screen
+  // columns 15, 32, 39, 54 and 66.
+  std::string ruler = Row(t, 2);
+  std::vector<int> marked;
+  int col = 1;
+  for (size_t i = 0; i < ruler.size(); col++) {
+    if (ruler.compare(i, 3, "\u2502") == 0) marked.push_back(col);
+    unsigned char b = static_cast<unsigned char>(ruler[i]);
+    i += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  }
+  EXPECT_EQ(marked, (std::vector<int>{15, 32, 39, 54, 66})) << ruler;
+  // Enter still toggles a mark afterwards: the cursor is on text column 1.
+  TmuxSend(t, {"End", "Enter"});
+  ASSERT_TRUE(TmuxWaitFor(t, "/c=1,12,29,36,51,63,77")) << TmuxCapture(t);
+  TmuxSend(t, {"F1"});
+  ASSERT_TRUE(TmuxWaitFor(t, "Alt-A  - Propose Field Borders")) << TmuxCapture(t);
+  EXPECT_NE(Row(t, 8).find("Alt-A  - Propose Field Borders"), std::string::npos) << TmuxCapture(t);
+  EXPECT_NE(Row(t, 18).find("Press any key to continue"), std::string::npos) << TmuxCapture(t);
+  TmuxSend(t, {"Escape"});
+  TmuxSend(t, {"M-q"});
+  int status = -1;
+  EXPECT_TRUE(TmuxWaitExit(t, status));
+  StopTmux(t);
+}
+
 }  // namespace
