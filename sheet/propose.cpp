@@ -1,7 +1,11 @@
-// Proposed field borders: the text columns blank in every detail line of a
-// report separate its fields. Page headers, titles, headings and total lines
-// are told apart by where they stand and do not count; headings still show
-// where an empty column stands and where a cut would split a word.
+// Proposed field borders. The columns blank in every detail line separate the
+// fields; which lines are detail lines shows in where the others stand: page
+// headers repeat, titles and dates stand above the heading, totals stand under
+// a rule or name themselves, group labels without digits stand at the ends of
+// runs. Those lines are weighed down to nothing. A border goes where it splits
+// the fewest words of them; a heading standing clear in a blank stretch names
+// an empty column there. A narrow CR, DR or minus after figures is their sign,
+// and single blanks inside texts do not part them.
 #include "sheet/propose.h"
 
 #include <array>
@@ -27,20 +31,20 @@ enum LineFlag : uint16_t {
   DigitFlag = 1 << 0,
   LetterFlag = 1 << 1,
   RepeatedFlag = 1 << 2,  // the same text stands elsewhere: a page header or footer
-  CheckedFlag = 1 << 3,   // RareFlag is known
-  RareFlag = 1 << 4,      // a character in a rare column
-  ZoneFlag = 1 << 5,      // between a page header and the body, or after the body
-  AheadFlag = 1 << 6,     // passed by a walk forward from a header
-  BackFlag = 1 << 7,      // passed by a walk back
+  RareKnownFlag = 1 << 3,
+  RareFlag = 1 << 4,   // a character in a rare column
+  ZoneFlag = 1 << 5,   // between a page header and the body, or after the body
+  AheadFlag = 1 << 6,  // passed by a walk forward from a header
+  BackFlag = 1 << 7,   // passed by a walk back
   TotalFlag = 1 << 8,
-  PageTopFlag = 1 << 9,   // where the first page has its lines above the first repeat
-  WordyFlag = 1 << 10,    // three letters or more to each digit, as headings have
-  WeighedFlag = 1 << 11,  // ValuesFlag is known
-  ValuesFlag = 1 << 12,   // the line holds values (HoldsValues)
+  PageTopFlag = 1 << 9,  // where the first page has its lines above the first repeat
+  WordyFlag = 1 << 10,   // three letters or more to each digit, as headings have
+  ValuesKnownFlag = 1 << 11,
+  ValuesFlag = 1 << 12,  // the line holds values (HoldsValues)
 };
 // What each round of weighing lines finds afresh.
 constexpr uint16_t RoundFlags =
-    CheckedFlag | RareFlag | ZoneFlag | AheadFlag | BackFlag | TotalFlag | PageTopFlag;
+    RareKnownFlag | RareFlag | ZoneFlag | AheadFlag | BackFlag | TotalFlag | PageTopFlag;
 
 struct LineFacts {
   uint8_t Kind;
@@ -87,6 +91,8 @@ struct ProposalWork {
   bool Underlined;
   bool NumericReport;  // most lines hold a digit, so a body line must
   long FirstBody;      // -1 when none was found
+  long FirstContent;   // the first line that is not blank
+  int Strictness;      // what a sure body line must show: 2 the most, 0 values only
 };
 
 /* ---------------------------------------------------------- one line -- */
@@ -321,8 +327,8 @@ static long ContentAbove(const ProposalWork& work, long i) {
 
 static bool IsRare(ProposalWork& work, long i) {
   LineFacts& f = work.Facts[size_t(i)];
-  if (!(f.Flags & CheckedFlag)) {
-    f.Flags |= CheckedFlag;
+  if (!(f.Flags & RareKnownFlag)) {
+    f.Flags |= RareKnownFlag;
     const char* s = work.Lines[i].data();
     for (int c = 0; c < f.End; c++)
       if (s[c] != ' ' && work.Rare[c]) {
@@ -338,8 +344,8 @@ static bool IsRare(ProposalWork& work, long i) {
 static bool HoldsValues(ProposalWork& work, long i) {
   if (i < 0 || i >= work.Count) return false;
   LineFacts& f = work.Facts[size_t(i)];
-  if (!(f.Flags & WeighedFlag)) {
-    f.Flags |= WeighedFlag;
+  if (!(f.Flags & ValuesKnownFlag)) {
+    f.Flags |= ValuesKnownFlag;
     std::string_view text = work.Lines[i].substr(0, f.End);
     if (f.Kind == ContentLine && !(f.Flags & RepeatedFlag) &&
         (!work.NumericReport || (f.Flags & DigitFlag)) && CountWords(text) >= 2 &&
@@ -351,17 +357,17 @@ static bool HoldsValues(ProposalWork& work, long i) {
 
 // A sure body line: it holds values and so does the line above or below it
 // (a blank line between allowed), neither has anything in a column that few
-// lines fill, it names no total and stands next to no page header. Next to a repeated
-// line stands the rest of a page header: a title with its page number, a date.
+// lines fill, and it stands next to no repeated line, beside which stands the
+// rest of a page header: a title with its page number, a date. In a report
+// too small for that, the line alone is asked for less (Strictness).
 static bool IsBodyLine(ProposalWork& work, long i) {
-  if (!HoldsValues(work, i)) return false;
+  if (!HoldsValues(work, i) || (work.Strictness > 0 && IsRare(work, i))) return false;
   for (long next : {i - 1, i + 1})
     if (next >= 0 && next < work.Count && (work.Facts[size_t(next)].Flags & RepeatedFlag))
       return false;
-  long below = i + 1;
+  if (work.Strictness < 2) return true;
+  long above = ContentAbove(work, i), below = i + 1;
   while (below < work.Count && work.Facts[size_t(below)].Kind == BlankLine) below++;
-  if (IsRare(work, i)) return false;
-  long above = ContentAbove(work, i);
   return (HoldsValues(work, above) && !IsRare(work, above)) ||
          (HoldsValues(work, below) && !IsRare(work, below));
 }
@@ -377,8 +383,6 @@ static void KeepRunWithBody(ProposalWork& work, long from, int step) {
   }
 }
 
-// From a page header (or an end of the file) to the nearest body line: the
-// title, date, heading and total lines there are weighed down.
 // The last line of a page header: the rule under the heading, or in a report
 // of figures the heading itself (a line of words in two places or more).
 static bool EndsHeader(const ProposalWork& work, long i) {
@@ -394,17 +398,19 @@ static bool EndsHeader(const ProposalWork& work, long i) {
 
 // The lines between the end of a page header and the first sure body line
 // below it are body lines, whatever columns they fill.
+// The first line of the file, the first page's title, is never its heading.
 static void KeepBelowHeader(ProposalWork& work, long from, long body) {
-  long first = 0;  // the title of the first page, never its heading
-  while (first < work.Count && work.Facts[size_t(first)].Kind == BlankLine) first++;
   long end = body - 1;
-  while (end >= from && end > first && !EndsHeader(work, end)) end--;
-  if (end < from || end <= first) return;
+  while (end >= from && end > work.FirstContent && !EndsHeader(work, end)) end--;
+  if (end < from || end <= work.FirstContent) return;
   for (long i = end + 1; i < body; i++)
     if (!(work.Facts[size_t(i)].Flags & (RepeatedFlag | PageTopFlag)))
       work.Facts[size_t(i)].Flags &= uint16_t(~ZoneFlag);
 }
 
+// From a page header (or an end of the file) to the nearest body line: the
+// title, date, heading and total lines there are weighed down. A walk stops
+// where an earlier one in its direction went on, so each line is passed once.
 static long WalkZone(ProposalWork& work, long from, int step, uint16_t walked) {
   for (long i = from; i >= 0 && i < work.Count; i += step) {
     LineFacts& f = work.Facts[size_t(i)];
@@ -596,7 +602,7 @@ static bool StandsOver(std::string_view upper, std::string_view lower) {
     size_t end = c;
     bool worded = false;
     for (; at(upper, end + 1) || end == c; end++) {
-      worded |= unsigned(upper[end] - '0') < 10u || unsigned((upper[end] | 0x20) - 'a') < 26u;
+      worded |= ClassOf[uint8_t(upper[end])] != 0;
       if (!at(upper, end + 1)) break;
     }
     if (!worded) return false;  // the dashes of a heading over several columns
@@ -741,6 +747,26 @@ static void PlaceBorders(const ProposalWork& work, int a, int b, const Segment* 
 
 /* ------------------------------------------------------------ driver -- */
 
+// One round: the rare columns from what the last round kept, then the lines
+// weighed down afresh; detail becomes the number of lines kept.
+static void WeighLines(ProposalWork& work, long& detail) {
+  int32_t rare = int32_t(detail * RarePercent / 100);
+  for (int c = 0; c < Columns; c++) work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1);
+  for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
+  MarkZones(work);
+  MarkTotals(work);
+  work.Detail = work.Unique;
+  detail = 0;
+  for (long i = 0; i < work.Count; i++) {
+    const LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind != ContentLine || (f.Flags & RepeatedFlag)) continue;
+    if (f.Flags & (ZoneFlag | TotalFlag))
+      UncountLine(work, i, work.Detail);
+    else
+      detail++;
+  }
+}
+
 static long CountWhere(const ProposalWork& work, uint16_t without) {
   long n = 0;
   for (const LineFacts& f : work.Facts) n += f.Kind == ContentLine && !(f.Flags & without);
@@ -762,6 +788,9 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
     if (++block.Lines == BlockLines) AddBlock(block, work);
   }
   AddBlock(block, work);
+  work.FirstContent = 0;
+  while (work.FirstContent < work.Count && work.Facts[size_t(work.FirstContent)].Kind == BlankLine)
+    work.FirstContent++;
 
   work.Unique = work.All;
   MarkRepeats(work);
@@ -770,25 +799,13 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
     digits += f.Kind == ContentLine && (f.Flags & (RepeatedFlag | DigitFlag)) == DigitFlag;
   work.NumericReport = digits * 2 >= unique;
   // Twice: the lines weighed down the first time no longer hide how rarely
-  // a column is filled by the rest.
-  long detail = unique;
-  work.Detail = work.Unique;
-  for (int round = 0; round < 2; round++) {
-    int32_t rare = int32_t(detail * RarePercent / 100);
-    for (int c = 0; c < Columns; c++) work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1);
-    for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
-    MarkZones(work);
-    MarkTotals(work);
+  // a column is filled by the rest. Without a sure body line, again asking
+  // less of one.
+  long detail = 0;
+  for (work.Strictness = 2; work.Strictness >= 0 && !detail; work.Strictness--) {
+    detail = unique;
     work.Detail = work.Unique;
-    detail = 0;
-    for (long i = 0; i < work.Count; i++) {
-      const LineFacts& f = work.Facts[size_t(i)];
-      if (f.Kind != ContentLine || (f.Flags & RepeatedFlag)) continue;
-      if (f.Flags & (ZoneFlag | TotalFlag))
-        UncountLine(work, i, work.Detail);
-      else
-        detail++;
-    }
+    for (int round = 0; round < 2; round++) WeighLines(work, detail);
   }
   work.Kept = detail ? &work.Detail : unique ? &work.Unique : &work.All;
   // Too little left to go by: every line counts after all.
