@@ -29,7 +29,7 @@ std::string Joined(const std::vector<std::string>& cells) {
 
 std::string Joined(const std::vector<int>& starts) {
   std::string s;
-  for (int start : starts) s += (s.empty() ? "" : ",") + std::to_string(start);
+  for (int start : starts) s += Concat({s.empty() ? "" : ",", std::to_string(start)});
   return s;
 }
 
@@ -42,8 +42,8 @@ std::string Miscut(const std::vector<std::string>& lines, const std::vector<bool
     std::vector<std::string> want = TrimmedCells(lines[i], layout);
     std::vector<std::string> got = TrimmedCells(lines[i], proposed);
     if (want != got)
-      return "  line " + std::to_string(i + 1) + ": \"" + lines[i] + "\"\n    layout   " +
-             Joined(want) + "\n    proposed " + Joined(got) + "\n";
+      return Concat({"  line ", std::to_string(i + 1), ": \"", lines[i], "\"\n    layout   ",
+                     Joined(want), "\n    proposed ", Joined(got), "\n"});
   }
   return "";
 }
@@ -76,8 +76,8 @@ TEST(ProposeSeeded, CutsTheDetailLinesAsTheirLayoutOnNearlyEverySeed) {
       good++;
       continue;
     }
-    failures += "seed " + std::to_string(seed) + ": layout " + Joined(report.Starts) +
-                ", proposed " + Joined(proposed) + "\n" + miscut;
+    failures += Concat({"seed ", std::to_string(seed), ": layout ", Joined(report.Starts),
+                        ", proposed ", Joined(proposed), "\n", miscut});
   }
   std::printf("[ proposal ] %d of %d seeded reports cut as their layout\n%s", good, Seeds,
               failures.c_str());
