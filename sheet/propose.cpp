@@ -97,8 +97,12 @@ struct ProposalWork {
 
 /* ---------------------------------------------------------- one line -- */
 
+// Trailing blanks passed over eight at a time: lines are often padded.
 static size_t TextEnd(std::string_view text) {
   size_t end = text.size() < size_t(Columns) ? text.size() : size_t(Columns);
+  constexpr uint64_t Blanks = 0x2020202020202020u;
+  uint64_t word;
+  while (end >= 8 && (std::memcpy(&word, text.data() + end - 8, 8), word == Blanks)) end -= 8;
   while (end > 0 && text[end - 1] == ' ') end--;
   return end;
 }
@@ -128,26 +132,6 @@ static constexpr std::array<uint8_t, 256> ByteClasses() {
 }
 static constexpr std::array<uint8_t, 256> ClassOf = ByteClasses();
 
-// n is the length without trailing blanks, so the last character ends a word.
-template <int Delta>
-static void CountColumns(const uint8_t* s, size_t n, ColumnCounts& counts) {
-  bool before = false;
-  for (size_t i = 0; i < n; i++) {
-    bool filled = s[i] != ' ';
-    counts.Filled[i] += Delta * int32_t(filled);
-    counts.WordStart[i] += Delta * int32_t(filled && !before);
-    if (i > 0) counts.WordEnd[i - 1] += Delta * int32_t(before && !filled);
-    before = filled;
-  }
-  counts.WordEnd[n - 1] += Delta;
-}
-
-static void UncountLine(const ProposalWork& work, long i, ColumnCounts& counts) {
-  const LineFacts& f = work.Facts[size_t(i)];
-  if (f.End)
-    CountColumns<-1>(reinterpret_cast<const uint8_t*>(work.Lines[i].data()), f.End, counts);
-}
-
 // Words with a letter or digit in them: "- 1 -" holds one.
 static int CountWords(std::string_view line) {
   int words = 0;
@@ -175,10 +159,21 @@ struct BlockCounts {
   int Lines;
 };
 
-// p[0] is a blank, p[1..N] the line and blanks after it, p[N + 1] a blank;
-// fixed N, so every loop below runs whole vectors.
+// A line as the loops below read it: At[0] a blank, then the line, then
+// blanks to the end. Each loop runs over a fixed 64, 128, 192 or 256 columns
+// (the fewest that hold the line), so that it runs in whole vectors.
+struct PaddedLine {
+  uint8_t At[PaddedWidth + 2];
+};
+
+static void PadLine(const char* text, size_t end, PaddedLine& line) {
+  line.At[0] = ' ';
+  std::memcpy(line.At + 1, text, end);
+  std::memset(line.At + 1 + end, ' ', sizeof line.At - 1 - end);
+}
+
 template <int N>
-static void CountClasses(const uint8_t* p, int& digits, int& letters) {
+static void CountClasses(const uint8_t* __restrict p, int& digits, int& letters) {
   int d = 0, l = 0;
   for (int i = 1; i <= N; i++) {
     d += uint8_t(p[i] - '0') < 10;
@@ -188,27 +183,21 @@ static void CountClasses(const uint8_t* p, int& digits, int& letters) {
   letters = l;
 }
 
+// & rather than &&: no branch in the loops; __restrict: the line is not part
+// of the block, so no check between them is needed either.
 template <int N>
-static void CountBytes(const uint8_t* p, BlockCounts& block, bool content) {
-  // & rather than &&: no branch in the loops.
+static void CountJoins(const uint8_t* __restrict p, BlockCounts& __restrict block) {
   for (int i = 0; i < N; i++) block.Joined[i] += (p[i + 1] != ' ') & (p[i] != ' ');
-  if (!content) return;
+}
+
+template <int N>
+static void CountFills(const uint8_t* __restrict p, BlockCounts& __restrict block) {
   for (int i = 0; i < N; i++) {
     bool filled = p[i + 1] != ' ';
     block.Filled[i] += filled;
     block.WordStart[i] += filled & (p[i] == ' ');
     block.WordEnd[i] += filled & (p[i + 2] == ' ');
   }
-}
-
-static void AddBlock(BlockCounts& block, ProposalWork& work) {
-  for (int c = 0; c < Columns; c++) {
-    work.All.Filled[c] += block.Filled[c];
-    work.All.WordStart[c] += block.WordStart[c];
-    work.All.WordEnd[c] += block.WordEnd[c];
-    work.Joined[c] += block.Joined[c];
-  }
-  std::memset(&block, 0, sizeof block);
 }
 
 template <int N>
@@ -219,7 +208,30 @@ static void ScanPadded(const uint8_t* p, LineFacts& facts, BlockCounts& block) {
   facts.Kind = digits || letters ? ContentLine : RuleLine;
   facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
                          (letters >= 3 * digits ? WordyFlag : 0));
-  CountBytes<N>(p, block, facts.Kind == ContentLine);
+  CountJoins<N>(p, block);
+  if (facts.Kind == ContentLine) CountFills<N>(p, block);
+}
+
+static void CountFills(const PaddedLine& line, size_t end, BlockCounts& block) {
+  if (end < 64)
+    CountFills<64>(line.At, block);
+  else if (end < 128)
+    CountFills<128>(line.At, block);
+  else if (end < 192)
+    CountFills<192>(line.At, block);
+  else
+    CountFills<PaddedWidth>(line.At, block);
+}
+
+// The block added into counts (and joined, when given), or taken out of them.
+static void AddBlock(BlockCounts& block, ColumnCounts& counts, int32_t* joined, int32_t sign) {
+  for (int c = 0; c < Columns; c++) {
+    counts.Filled[c] += sign * block.Filled[c];
+    counts.WordStart[c] += sign * block.WordStart[c];
+    counts.WordEnd[c] += sign * block.WordEnd[c];
+    if (joined) joined[c] += sign * block.Joined[c];
+  }
+  std::memset(&block, 0, sizeof block);
 }
 
 // One pass over the bytes of the line: its classes, and the counts of its
@@ -228,20 +240,34 @@ static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block
   size_t end = TextEnd(text);
   facts = LineFacts{BlankLine, uint8_t(end), 0, 0, 0};
   if (end == 0) return;
-  uint8_t padded[PaddedWidth + 2];
-  padded[0] = ' ';
-  std::memcpy(padded + 1, text.data(), end);
-  std::memset(padded + 1 + end, ' ', sizeof padded - 1 - end);
+  PaddedLine padded;
+  PadLine(text.data(), end, padded);
   if (end < 64)
-    ScanPadded<64>(padded, facts, block);
+    ScanPadded<64>(padded.At, facts, block);
   else if (end < 128)
-    ScanPadded<128>(padded, facts, block);
+    ScanPadded<128>(padded.At, facts, block);
   else if (end < 192)
-    ScanPadded<192>(padded, facts, block);
+    ScanPadded<192>(padded.At, facts, block);
   else
-    ScanPadded<PaddedWidth>(padded, facts, block);
-  if (facts.Kind != ContentLine) return;
-  facts.Hash = HashText(padded + 1, end);
+    ScanPadded<PaddedWidth>(padded.At, facts, block);
+  if (facts.Kind == ContentLine) facts.Hash = HashText(padded.At + 1, end);
+}
+
+// Takes the content lines with any of the flags in any, and none of those in
+// none, out of counts.
+static void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none,
+                         ColumnCounts& counts) {
+  BlockCounts block;
+  std::memset(&block, 0, sizeof block);
+  PaddedLine padded;
+  for (long i = 0; i < work.Count; i++) {
+    const LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind != ContentLine || !(f.Flags & any) || (f.Flags & none)) continue;
+    PadLine(work.Lines[i].data(), f.End, padded);
+    CountFills(padded, f.End, block);
+    if (++block.Lines == BlockLines) AddBlock(block, counts, nullptr, -1);
+  }
+  AddBlock(block, counts, nullptr, -1);
 }
 
 /* ------------------------------------------------------ page headers -- */
@@ -270,10 +296,10 @@ static void MarkRepeats(ProposalWork& work) {
   }
   for (long i = 0; i < work.Count; i++) {
     LineFacts& f = work.Facts[size_t(i)];
-    if (f.Kind != ContentLine || !(f.Flags & LetterFlag) || slots[f.Slot].Count < 2) continue;
-    f.Flags |= RepeatedFlag;
-    UncountLine(work, i, work.Unique);
+    if (f.Kind == ContentLine && (f.Flags & LetterFlag) && slots[f.Slot].Count >= 2)
+      f.Flags |= RepeatedFlag;
   }
+  TakeOutLines(work, RepeatedFlag, 0, work.Unique);
 }
 
 /* ------------------------------------------------------- body lines -- */
@@ -747,6 +773,12 @@ static void PlaceBorders(const ProposalWork& work, int a, int b, const Segment* 
 
 /* ------------------------------------------------------------ driver -- */
 
+static long CountWhere(const ProposalWork& work, uint16_t without) {
+  long n = 0;
+  for (const LineFacts& f : work.Facts) n += f.Kind == ContentLine && !(f.Flags & without);
+  return n;
+}
+
 // One round: the rare columns from what the last round kept, then the lines
 // weighed down afresh; detail becomes the number of lines kept.
 static void WeighLines(ProposalWork& work, long& detail) {
@@ -756,21 +788,8 @@ static void WeighLines(ProposalWork& work, long& detail) {
   MarkZones(work);
   MarkTotals(work);
   work.Detail = work.Unique;
-  detail = 0;
-  for (long i = 0; i < work.Count; i++) {
-    const LineFacts& f = work.Facts[size_t(i)];
-    if (f.Kind != ContentLine || (f.Flags & RepeatedFlag)) continue;
-    if (f.Flags & (ZoneFlag | TotalFlag))
-      UncountLine(work, i, work.Detail);
-    else
-      detail++;
-  }
-}
-
-static long CountWhere(const ProposalWork& work, uint16_t without) {
-  long n = 0;
-  for (const LineFacts& f : work.Facts) n += f.Kind == ContentLine && !(f.Flags & without);
-  return n;
+  TakeOutLines(work, ZoneFlag | TotalFlag, RepeatedFlag, work.Detail);
+  detail = CountWhere(work, RepeatedFlag | ZoneFlag | TotalFlag);
 }
 
 void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& row) {
@@ -785,9 +804,9 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
   std::memset(&block, 0, sizeof block);
   for (size_t i = 0; i < count; i++) {
     ScanLine(lines[i], work.Facts[i], block);
-    if (++block.Lines == BlockLines) AddBlock(block, work);
+    if (++block.Lines == BlockLines) AddBlock(block, work.All, work.Joined, 1);
   }
-  AddBlock(block, work);
+  AddBlock(block, work.All, work.Joined, 1);
   work.FirstContent = 0;
   while (work.FirstContent < work.Count && work.Facts[size_t(work.FirstContent)].Kind == BlankLine)
     work.FirstContent++;
