@@ -97,12 +97,17 @@ struct ProposalWork {
 
 /* ---------------------------------------------------------- one line -- */
 
+static uint64_t EightBytes(const void* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // Trailing blanks passed over eight at a time: lines are often padded.
 static size_t TextEnd(std::string_view text) {
-  size_t end = text.size() < size_t(Columns) ? text.size() : size_t(Columns);
   constexpr uint64_t Blanks = 0x2020202020202020u;
-  uint64_t word;
-  while (end >= 8 && (std::memcpy(&word, text.data() + end - 8, 8), word == Blanks)) end -= 8;
+  size_t end = text.size() < size_t(Columns) ? text.size() : size_t(Columns);
+  while (end >= 8 && EightBytes(text.data() + end - 8) == Blanks) end -= 8;
   while (end > 0 && text[end - 1] == ' ') end--;
   return end;
 }
@@ -112,8 +117,7 @@ static uint32_t HashText(const uint8_t* s, size_t n) {
   uint64_t h = n * 0x9E3779B97F4A7C15u;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s + i, 8);
+    uint64_t w = EightBytes(s + i);
     h = (h ^ w) * 0xFF51AFD7ED558CCDu;
     h ^= h >> 32;
   }
@@ -423,8 +427,8 @@ static bool EndsHeader(const ProposalWork& work, long i) {
 }
 
 // The lines between the end of a page header and the first sure body line
-// below it are body lines, whatever columns they fill.
-// The first line of the file, the first page's title, is never its heading.
+// below it are body lines, whatever columns they fill. The first line of the
+// file is the first page's title, never the end of its header.
 static void KeepBelowHeader(ProposalWork& work, long from, long body) {
   long end = body - 1;
   while (end >= from && end > work.FirstContent && !EndsHeader(work, end)) end--;
@@ -539,6 +543,10 @@ static std::string_view Piece(std::string_view line, int from, int to) {
   return line.substr(size_t(from), size_t(to - from + 1));
 }
 
+static bool HasContent(std::string_view piece) {
+  return piece.find_first_not_of(' ') != std::string_view::npos;
+}
+
 // A narrow segment holding only CR, DR or a minus sign, just after figures,
 // is the sign of the figure before it, not a field of its own.
 static bool IsSuffixSegment(const ProposalWork& work, const Segment& before, const Segment& seg) {
@@ -549,7 +557,7 @@ static bool IsSuffixSegment(const ProposalWork& work, const Segment& before, con
     if (!IsDetail(work.Facts[size_t(i)])) continue;
     std::string_view sign = Piece(work.Lines[i], seg.Start, seg.End);
     if (!IsSuffixText(sign)) return false;
-    if (sign.find_first_not_of(' ') == std::string_view::npos) continue;
+    if (!HasContent(sign)) continue;
     std::string_view figure = Piece(work.Lines[i], before.Start, before.End);
     if (figure.empty() || unsigned(figure.back() - '0') >= 10u) return false;
     seen = true;
@@ -566,10 +574,6 @@ static void JoinSuffixes(const ProposalWork& work, SegmentList& list) {
       list.At[kept++] = list.At[k];
   }
   list.Count = kept;
-}
-
-static bool HasContent(std::string_view piece) {
-  return piece.find_first_not_of(' ') != std::string_view::npos;
 }
 
 // One blank column at g between the segments before and after: the second
