@@ -1,7 +1,11 @@
-// Proposed field borders: the text columns blank in every detail line of a
-// report separate its fields. Page headers, titles, headings and total lines
-// are told apart by where they stand and do not count; headings still show
-// where an empty column stands and where a cut would split a word.
+// Proposed field borders. The columns blank in every detail line separate the
+// fields; which lines are detail lines shows in where the others stand: page
+// headers repeat, titles and dates stand above the heading, totals stand under
+// a rule or name themselves, group labels without digits stand at the ends of
+// runs. Those lines are weighed down to nothing. A border goes where it splits
+// the fewest words of them; a heading standing clear in a blank stretch names
+// an empty column there. A narrow CR, DR or minus after figures is their sign,
+// and single blanks inside texts do not part them.
 #include "sheet/propose.h"
 
 #include <array>
@@ -27,20 +31,20 @@ enum LineFlag : uint16_t {
   DigitFlag = 1 << 0,
   LetterFlag = 1 << 1,
   RepeatedFlag = 1 << 2,  // the same text stands elsewhere: a page header or footer
-  CheckedFlag = 1 << 3,   // RareFlag is known
-  RareFlag = 1 << 4,      // a character in a rare column
-  ZoneFlag = 1 << 5,      // between a page header and the body, or after the body
-  AheadFlag = 1 << 6,     // passed by a walk forward from a header
-  BackFlag = 1 << 7,      // passed by a walk back
+  RareKnownFlag = 1 << 3,
+  RareFlag = 1 << 4,   // a character in a rare column
+  ZoneFlag = 1 << 5,   // between a page header and the body, or after the body
+  AheadFlag = 1 << 6,  // passed by a walk forward from a header
+  BackFlag = 1 << 7,   // passed by a walk back
   TotalFlag = 1 << 8,
-  PageTopFlag = 1 << 9,   // where the first page has its lines above the first repeat
-  WordyFlag = 1 << 10,    // three letters or more to each digit, as headings have
-  WeighedFlag = 1 << 11,  // ValuesFlag is known
-  ValuesFlag = 1 << 12,   // the line holds values (HoldsValues)
+  PageTopFlag = 1 << 9,  // where the first page has its lines above the first repeat
+  WordyFlag = 1 << 10,   // three letters or more to each digit, as headings have
+  ValuesKnownFlag = 1 << 11,
+  ValuesFlag = 1 << 12,  // the line holds values (HoldsValues)
 };
 // What each round of weighing lines finds afresh.
 constexpr uint16_t RoundFlags =
-    CheckedFlag | RareFlag | ZoneFlag | AheadFlag | BackFlag | TotalFlag | PageTopFlag;
+    RareKnownFlag | RareFlag | ZoneFlag | AheadFlag | BackFlag | TotalFlag | PageTopFlag;
 
 struct LineFacts {
   uint8_t Kind;
@@ -87,12 +91,23 @@ struct ProposalWork {
   bool Underlined;
   bool NumericReport;  // most lines hold a digit, so a body line must
   long FirstBody;      // -1 when none was found
+  long FirstContent;   // the first line that is not blank
+  int Strictness;      // what a sure body line must show: 2 the most, 0 values only
 };
 
 /* ---------------------------------------------------------- one line -- */
 
+static uint64_t EightBytes(const void* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Trailing blanks passed over eight at a time: lines are often padded.
 static size_t TextEnd(std::string_view text) {
+  constexpr uint64_t Blanks = 0x2020202020202020u;
   size_t end = text.size() < size_t(Columns) ? text.size() : size_t(Columns);
+  while (end >= 8 && EightBytes(text.data() + end - 8) == Blanks) end -= 8;
   while (end > 0 && text[end - 1] == ' ') end--;
   return end;
 }
@@ -102,8 +117,7 @@ static uint32_t HashText(const uint8_t* s, size_t n) {
   uint64_t h = n * 0x9E3779B97F4A7C15u;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s + i, 8);
+    uint64_t w = EightBytes(s + i);
     h = (h ^ w) * 0xFF51AFD7ED558CCDu;
     h ^= h >> 32;
   }
@@ -121,26 +135,6 @@ static constexpr std::array<uint8_t, 256> ByteClasses() {
   return of;
 }
 static constexpr std::array<uint8_t, 256> ClassOf = ByteClasses();
-
-// n is the length without trailing blanks, so the last character ends a word.
-template <int Delta>
-static void CountColumns(const uint8_t* s, size_t n, ColumnCounts& counts) {
-  bool before = false;
-  for (size_t i = 0; i < n; i++) {
-    bool filled = s[i] != ' ';
-    counts.Filled[i] += Delta * int32_t(filled);
-    counts.WordStart[i] += Delta * int32_t(filled && !before);
-    if (i > 0) counts.WordEnd[i - 1] += Delta * int32_t(before && !filled);
-    before = filled;
-  }
-  counts.WordEnd[n - 1] += Delta;
-}
-
-static void UncountLine(const ProposalWork& work, long i, ColumnCounts& counts) {
-  const LineFacts& f = work.Facts[size_t(i)];
-  if (f.End)
-    CountColumns<-1>(reinterpret_cast<const uint8_t*>(work.Lines[i].data()), f.End, counts);
-}
 
 // Words with a letter or digit in them: "- 1 -" holds one.
 static int CountWords(std::string_view line) {
@@ -169,10 +163,21 @@ struct BlockCounts {
   int Lines;
 };
 
-// p[0] is a blank, p[1..N] the line and blanks after it, p[N + 1] a blank;
-// fixed N, so every loop below runs whole vectors.
+// A line as the loops below read it: At[0] a blank, then the line, then
+// blanks to the end. Each loop runs over a fixed 64, 128, 192 or 256 columns
+// (the fewest that hold the line), so that it runs in whole vectors.
+struct PaddedLine {
+  uint8_t At[PaddedWidth + 2];
+};
+
+static void PadLine(const char* text, size_t end, PaddedLine& line) {
+  line.At[0] = ' ';
+  std::memcpy(line.At + 1, text, end);
+  std::memset(line.At + 1 + end, ' ', sizeof line.At - 1 - end);
+}
+
 template <int N>
-static void CountClasses(const uint8_t* p, int& digits, int& letters) {
+static void CountClasses(const uint8_t* __restrict p, int& digits, int& letters) {
   int d = 0, l = 0;
   for (int i = 1; i <= N; i++) {
     d += uint8_t(p[i] - '0') < 10;
@@ -182,27 +187,21 @@ static void CountClasses(const uint8_t* p, int& digits, int& letters) {
   letters = l;
 }
 
+// & rather than &&: no branch in the loops; __restrict: the line is not part
+// of the block, so no check between them is needed either.
 template <int N>
-static void CountBytes(const uint8_t* p, BlockCounts& block, bool content) {
-  // & rather than &&: no branch in the loops.
+static void CountJoins(const uint8_t* __restrict p, BlockCounts& __restrict block) {
   for (int i = 0; i < N; i++) block.Joined[i] += (p[i + 1] != ' ') & (p[i] != ' ');
-  if (!content) return;
+}
+
+template <int N>
+static void CountFills(const uint8_t* __restrict p, BlockCounts& __restrict block) {
   for (int i = 0; i < N; i++) {
     bool filled = p[i + 1] != ' ';
     block.Filled[i] += filled;
     block.WordStart[i] += filled & (p[i] == ' ');
     block.WordEnd[i] += filled & (p[i + 2] == ' ');
   }
-}
-
-static void AddBlock(BlockCounts& block, ProposalWork& work) {
-  for (int c = 0; c < Columns; c++) {
-    work.All.Filled[c] += block.Filled[c];
-    work.All.WordStart[c] += block.WordStart[c];
-    work.All.WordEnd[c] += block.WordEnd[c];
-    work.Joined[c] += block.Joined[c];
-  }
-  std::memset(&block, 0, sizeof block);
 }
 
 template <int N>
@@ -213,7 +212,30 @@ static void ScanPadded(const uint8_t* p, LineFacts& facts, BlockCounts& block) {
   facts.Kind = digits || letters ? ContentLine : RuleLine;
   facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
                          (letters >= 3 * digits ? WordyFlag : 0));
-  CountBytes<N>(p, block, facts.Kind == ContentLine);
+  CountJoins<N>(p, block);
+  if (facts.Kind == ContentLine) CountFills<N>(p, block);
+}
+
+static void CountFills(const PaddedLine& line, size_t end, BlockCounts& block) {
+  if (end < 64)
+    CountFills<64>(line.At, block);
+  else if (end < 128)
+    CountFills<128>(line.At, block);
+  else if (end < 192)
+    CountFills<192>(line.At, block);
+  else
+    CountFills<PaddedWidth>(line.At, block);
+}
+
+// The block added into counts (and joined, when given), or taken out of them.
+static void AddBlock(BlockCounts& block, ColumnCounts& counts, int32_t* joined, int32_t sign) {
+  for (int c = 0; c < Columns; c++) {
+    counts.Filled[c] += sign * block.Filled[c];
+    counts.WordStart[c] += sign * block.WordStart[c];
+    counts.WordEnd[c] += sign * block.WordEnd[c];
+    if (joined) joined[c] += sign * block.Joined[c];
+  }
+  std::memset(&block, 0, sizeof block);
 }
 
 // One pass over the bytes of the line: its classes, and the counts of its
@@ -222,20 +244,34 @@ static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block
   size_t end = TextEnd(text);
   facts = LineFacts{BlankLine, uint8_t(end), 0, 0, 0};
   if (end == 0) return;
-  uint8_t padded[PaddedWidth + 2];
-  padded[0] = ' ';
-  std::memcpy(padded + 1, text.data(), end);
-  std::memset(padded + 1 + end, ' ', sizeof padded - 1 - end);
+  PaddedLine padded;
+  PadLine(text.data(), end, padded);
   if (end < 64)
-    ScanPadded<64>(padded, facts, block);
+    ScanPadded<64>(padded.At, facts, block);
   else if (end < 128)
-    ScanPadded<128>(padded, facts, block);
+    ScanPadded<128>(padded.At, facts, block);
   else if (end < 192)
-    ScanPadded<192>(padded, facts, block);
+    ScanPadded<192>(padded.At, facts, block);
   else
-    ScanPadded<PaddedWidth>(padded, facts, block);
-  if (facts.Kind != ContentLine) return;
-  facts.Hash = HashText(padded + 1, end);
+    ScanPadded<PaddedWidth>(padded.At, facts, block);
+  if (facts.Kind == ContentLine) facts.Hash = HashText(padded.At + 1, end);
+}
+
+// Takes the content lines with any of the flags in any, and none of those in
+// none, out of counts.
+static void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none,
+                         ColumnCounts& counts) {
+  BlockCounts block;
+  std::memset(&block, 0, sizeof block);
+  PaddedLine padded;
+  for (long i = 0; i < work.Count; i++) {
+    const LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind != ContentLine || !(f.Flags & any) || (f.Flags & none)) continue;
+    PadLine(work.Lines[i].data(), f.End, padded);
+    CountFills(padded, f.End, block);
+    if (++block.Lines == BlockLines) AddBlock(block, counts, nullptr, -1);
+  }
+  AddBlock(block, counts, nullptr, -1);
 }
 
 /* ------------------------------------------------------ page headers -- */
@@ -264,10 +300,10 @@ static void MarkRepeats(ProposalWork& work) {
   }
   for (long i = 0; i < work.Count; i++) {
     LineFacts& f = work.Facts[size_t(i)];
-    if (f.Kind != ContentLine || !(f.Flags & LetterFlag) || slots[f.Slot].Count < 2) continue;
-    f.Flags |= RepeatedFlag;
-    UncountLine(work, i, work.Unique);
+    if (f.Kind == ContentLine && (f.Flags & LetterFlag) && slots[f.Slot].Count >= 2)
+      f.Flags |= RepeatedFlag;
   }
+  TakeOutLines(work, RepeatedFlag, 0, work.Unique);
 }
 
 /* ------------------------------------------------------- body lines -- */
@@ -321,8 +357,8 @@ static long ContentAbove(const ProposalWork& work, long i) {
 
 static bool IsRare(ProposalWork& work, long i) {
   LineFacts& f = work.Facts[size_t(i)];
-  if (!(f.Flags & CheckedFlag)) {
-    f.Flags |= CheckedFlag;
+  if (!(f.Flags & RareKnownFlag)) {
+    f.Flags |= RareKnownFlag;
     const char* s = work.Lines[i].data();
     for (int c = 0; c < f.End; c++)
       if (s[c] != ' ' && work.Rare[c]) {
@@ -338,8 +374,8 @@ static bool IsRare(ProposalWork& work, long i) {
 static bool HoldsValues(ProposalWork& work, long i) {
   if (i < 0 || i >= work.Count) return false;
   LineFacts& f = work.Facts[size_t(i)];
-  if (!(f.Flags & WeighedFlag)) {
-    f.Flags |= WeighedFlag;
+  if (!(f.Flags & ValuesKnownFlag)) {
+    f.Flags |= ValuesKnownFlag;
     std::string_view text = work.Lines[i].substr(0, f.End);
     if (f.Kind == ContentLine && !(f.Flags & RepeatedFlag) &&
         (!work.NumericReport || (f.Flags & DigitFlag)) && CountWords(text) >= 2 &&
@@ -351,17 +387,17 @@ static bool HoldsValues(ProposalWork& work, long i) {
 
 // A sure body line: it holds values and so does the line above or below it
 // (a blank line between allowed), neither has anything in a column that few
-// lines fill, it names no total and stands next to no page header. Next to a repeated
-// line stands the rest of a page header: a title with its page number, a date.
+// lines fill, and it stands next to no repeated line, beside which stands the
+// rest of a page header: a title with its page number, a date. In a report
+// too small for that, the line alone is asked for less (Strictness).
 static bool IsBodyLine(ProposalWork& work, long i) {
-  if (!HoldsValues(work, i)) return false;
+  if (!HoldsValues(work, i) || (work.Strictness > 0 && IsRare(work, i))) return false;
   for (long next : {i - 1, i + 1})
     if (next >= 0 && next < work.Count && (work.Facts[size_t(next)].Flags & RepeatedFlag))
       return false;
-  long below = i + 1;
+  if (work.Strictness < 2) return true;
+  long above = ContentAbove(work, i), below = i + 1;
   while (below < work.Count && work.Facts[size_t(below)].Kind == BlankLine) below++;
-  if (IsRare(work, i)) return false;
-  long above = ContentAbove(work, i);
   return (HoldsValues(work, above) && !IsRare(work, above)) ||
          (HoldsValues(work, below) && !IsRare(work, below));
 }
@@ -377,8 +413,6 @@ static void KeepRunWithBody(ProposalWork& work, long from, int step) {
   }
 }
 
-// From a page header (or an end of the file) to the nearest body line: the
-// title, date, heading and total lines there are weighed down.
 // The last line of a page header: the rule under the heading, or in a report
 // of figures the heading itself (a line of words in two places or more).
 static bool EndsHeader(const ProposalWork& work, long i) {
@@ -393,18 +427,20 @@ static bool EndsHeader(const ProposalWork& work, long i) {
 }
 
 // The lines between the end of a page header and the first sure body line
-// below it are body lines, whatever columns they fill.
+// below it are body lines, whatever columns they fill. The first line of the
+// file is the first page's title, never the end of its header.
 static void KeepBelowHeader(ProposalWork& work, long from, long body) {
-  long first = 0;  // the title of the first page, never its heading
-  while (first < work.Count && work.Facts[size_t(first)].Kind == BlankLine) first++;
   long end = body - 1;
-  while (end >= from && end > first && !EndsHeader(work, end)) end--;
-  if (end < from || end <= first) return;
+  while (end >= from && end > work.FirstContent && !EndsHeader(work, end)) end--;
+  if (end < from || end <= work.FirstContent) return;
   for (long i = end + 1; i < body; i++)
     if (!(work.Facts[size_t(i)].Flags & (RepeatedFlag | PageTopFlag)))
       work.Facts[size_t(i)].Flags &= uint16_t(~ZoneFlag);
 }
 
+// From a page header (or an end of the file) to the nearest body line: the
+// title, date, heading and total lines there are weighed down. A walk stops
+// where an earlier one in its direction went on, so each line is passed once.
 static long WalkZone(ProposalWork& work, long from, int step, uint16_t walked) {
   for (long i = from; i >= 0 && i < work.Count; i += step) {
     LineFacts& f = work.Facts[size_t(i)];
@@ -507,6 +543,10 @@ static std::string_view Piece(std::string_view line, int from, int to) {
   return line.substr(size_t(from), size_t(to - from + 1));
 }
 
+static bool HasContent(std::string_view piece) {
+  return piece.find_first_not_of(' ') != std::string_view::npos;
+}
+
 // A narrow segment holding only CR, DR or a minus sign, just after figures,
 // is the sign of the figure before it, not a field of its own.
 static bool IsSuffixSegment(const ProposalWork& work, const Segment& before, const Segment& seg) {
@@ -517,7 +557,7 @@ static bool IsSuffixSegment(const ProposalWork& work, const Segment& before, con
     if (!IsDetail(work.Facts[size_t(i)])) continue;
     std::string_view sign = Piece(work.Lines[i], seg.Start, seg.End);
     if (!IsSuffixText(sign)) return false;
-    if (sign.find_first_not_of(' ') == std::string_view::npos) continue;
+    if (!HasContent(sign)) continue;
     std::string_view figure = Piece(work.Lines[i], before.Start, before.End);
     if (figure.empty() || unsigned(figure.back() - '0') >= 10u) return false;
     seen = true;
@@ -534,10 +574,6 @@ static void JoinSuffixes(const ProposalWork& work, SegmentList& list) {
       list.At[kept++] = list.At[k];
   }
   list.Count = kept;
-}
-
-static bool HasContent(std::string_view piece) {
-  return piece.find_first_not_of(' ') != std::string_view::npos;
 }
 
 // One blank column at g between the segments before and after: the second
@@ -596,7 +632,7 @@ static bool StandsOver(std::string_view upper, std::string_view lower) {
     size_t end = c;
     bool worded = false;
     for (; at(upper, end + 1) || end == c; end++) {
-      worded |= unsigned(upper[end] - '0') < 10u || unsigned((upper[end] | 0x20) - 'a') < 26u;
+      worded |= ClassOf[uint8_t(upper[end])] != 0;
       if (!at(upper, end + 1)) break;
     }
     if (!worded) return false;  // the dashes of a heading over several columns
@@ -747,6 +783,19 @@ static long CountWhere(const ProposalWork& work, uint16_t without) {
   return n;
 }
 
+// One round: the rare columns from what the last round kept, then the lines
+// weighed down afresh; detail becomes the number of lines kept.
+static void WeighLines(ProposalWork& work, long& detail) {
+  int32_t rare = int32_t(detail * RarePercent / 100);
+  for (int c = 0; c < Columns; c++) work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1);
+  for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
+  MarkZones(work);
+  MarkTotals(work);
+  work.Detail = work.Unique;
+  TakeOutLines(work, ZoneFlag | TotalFlag, RepeatedFlag, work.Detail);
+  detail = CountWhere(work, RepeatedFlag | ZoneFlag | TotalFlag);
+}
+
 void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& row) {
   ClearBorders(row);
   ProposalWork work;
@@ -759,9 +808,12 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
   std::memset(&block, 0, sizeof block);
   for (size_t i = 0; i < count; i++) {
     ScanLine(lines[i], work.Facts[i], block);
-    if (++block.Lines == BlockLines) AddBlock(block, work);
+    if (++block.Lines == BlockLines) AddBlock(block, work.All, work.Joined, 1);
   }
-  AddBlock(block, work);
+  AddBlock(block, work.All, work.Joined, 1);
+  work.FirstContent = 0;
+  while (work.FirstContent < work.Count && work.Facts[size_t(work.FirstContent)].Kind == BlankLine)
+    work.FirstContent++;
 
   work.Unique = work.All;
   MarkRepeats(work);
@@ -770,25 +822,13 @@ void ProposeBorders(const std::string_view* lines, size_t count, BorderRowRec& r
     digits += f.Kind == ContentLine && (f.Flags & (RepeatedFlag | DigitFlag)) == DigitFlag;
   work.NumericReport = digits * 2 >= unique;
   // Twice: the lines weighed down the first time no longer hide how rarely
-  // a column is filled by the rest.
-  long detail = unique;
-  work.Detail = work.Unique;
-  for (int round = 0; round < 2; round++) {
-    int32_t rare = int32_t(detail * RarePercent / 100);
-    for (int c = 0; c < Columns; c++) work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1);
-    for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
-    MarkZones(work);
-    MarkTotals(work);
+  // a column is filled by the rest. Without a sure body line, again asking
+  // less of one.
+  long detail = 0;
+  for (work.Strictness = 2; work.Strictness >= 0 && !detail; work.Strictness--) {
+    detail = unique;
     work.Detail = work.Unique;
-    detail = 0;
-    for (long i = 0; i < work.Count; i++) {
-      const LineFacts& f = work.Facts[size_t(i)];
-      if (f.Kind != ContentLine || (f.Flags & RepeatedFlag)) continue;
-      if (f.Flags & (ZoneFlag | TotalFlag))
-        UncountLine(work, i, work.Detail);
-      else
-        detail++;
-    }
+    for (int round = 0; round < 2; round++) WeighLines(work, detail);
   }
   work.Kept = detail ? &work.Detail : unique ? &work.Unique : &work.All;
   // Too little left to go by: every line counts after all.

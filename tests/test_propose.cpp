@@ -29,7 +29,7 @@ std::string Joined(const std::vector<std::string>& cells) {
 
 std::string Joined(const std::vector<int>& starts) {
   std::string s;
-  for (int start : starts) s += (s.empty() ? "" : ",") + std::to_string(start);
+  for (int start : starts) s += Concat({s.empty() ? "" : ",", std::to_string(start)});
   return s;
 }
 
@@ -42,8 +42,8 @@ std::string Miscut(const std::vector<std::string>& lines, const std::vector<bool
     std::vector<std::string> want = TrimmedCells(lines[i], layout);
     std::vector<std::string> got = TrimmedCells(lines[i], proposed);
     if (want != got)
-      return "  line " + std::to_string(i + 1) + ": \"" + lines[i] + "\"\n    layout   " +
-             Joined(want) + "\n    proposed " + Joined(got) + "\n";
+      return Concat({"  line ", std::to_string(i + 1), ": \"", lines[i], "\"\n    layout   ",
+                     Joined(want), "\n    proposed ", Joined(got), "\n"});
   }
   return "";
 }
@@ -76,8 +76,8 @@ TEST(ProposeSeeded, CutsTheDetailLinesAsTheirLayoutOnNearlyEverySeed) {
       good++;
       continue;
     }
-    failures += "seed " + std::to_string(seed) + ": layout " + Joined(report.Starts) +
-                ", proposed " + Joined(proposed) + "\n" + miscut;
+    failures += Concat({"seed ", std::to_string(seed), ": layout ", Joined(report.Starts),
+                        ", proposed ", Joined(proposed), "\n", miscut});
   }
   std::printf("[ proposal ] %d of %d seeded reports cut as their layout\n%s", good, Seeds,
               failures.c_str());
@@ -154,6 +154,22 @@ D|Jo Ann Lee
 D|Peterson
 D|K. O'Brien
 )"},
+    {"totals wider than their columns, a group label, texts with single blanks",
+     R"(^|           ^                 ^             ^
+ |                      ACCOUNTS PAYABLE
+ |
+ |Vendor     Description           Invoiced       Paid
+ |---------  ----------------  ------------  ---------
+ |REGION: NORTH WEST
+D|V-1001     Office supplies         412.10     412.10
+D|V-1002     Rent                  1,800.00
+D|V-1017     Oil and fuel             96.45      50.00
+D|V-1020     Tools                    12.00      12.00
+ |                              ------------  ---------
+ |TOTAL NORTH WEST REGION          2,320.55     474.10
+ |
+ |GRAND TOTAL FOR ALL REGIONS  1,234,567.89  98,765.43
+)"},
     {"an empty column known only by its heading",
      R"(^|    ^          ^        ^
  |Code  Amount   Flag     Qty
@@ -199,6 +215,26 @@ TEST(ProposeFixtures, EachIsCutAsItWasLaidOut) {
     std::vector<int> proposed = BorderStarts(row);
     EXPECT_EQ(Miscut(lines, f.Detail, f.Starts, proposed), "")
         << fixture.Name << ": layout " << Joined(f.Starts) << ", proposed " << Joined(proposed);
+  }
+}
+
+// Lines of random bytes (blanks, digits, letters, signs, tabs, bytes past
+// 127) of every length up to 255: the row stays well formed.
+TEST(ProposeFixtures, AnyBytesGiveAWellFormedRow) {
+  const char alphabet[] = "   \t 09AZaz-=.,()$%*|/\x80\xff";
+  uint64_t state = 99;
+  auto next = [&state] {
+    uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    return z ^ (z >> 27);
+  };
+  for (int report = 0; report < 200; report++) {
+    std::vector<std::string> lines(next() % 60);
+    for (std::string& line : lines) {
+      line.resize(next() % 256);
+      for (char& c : line) c = alphabet[next() % (sizeof alphabet - 1)];
+    }
+    EXPECT_TRUE(WellFormed(Propose(lines))) << "report " << report;
   }
 }
 

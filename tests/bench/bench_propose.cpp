@@ -49,7 +49,7 @@ std::string Amount(bool separators) {
   std::snprintf(digits, sizeof digits, "%ld", cents / 100);
   std::string whole = digits;
   if (separators)
-    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), 1, ',');
   std::snprintf(digits, sizeof digits, ".%02ld", cents % 100);
   return whole + digits;
 }
@@ -69,11 +69,11 @@ std::string LedgerLine(int n) {
       account,
       description,
       Amount(true),
-      "(" + Amount(true) + ")",
+      Concat({"(", Amount(true), ")"}),
       std::to_string(Next() % 1000),
       Amount(false) + (Next() % 2 ? " CR" : " DR"),
-      "$" + Amount(true),
-      std::to_string(Next() % 100) + "." + std::to_string(Next() % 10) + "%",
+      Concat({"$", Amount(true)}),
+      Concat({std::to_string(Next() % 100), ".", std::to_string(Next() % 10), "%"}),
       Words[Next() % 16],
       Next() % 3 ? "Yes" : "",
   };

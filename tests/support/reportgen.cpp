@@ -98,7 +98,7 @@ std::string Digits(Rng& r, int count) {
 }
 
 std::string WithSeparators(std::string whole) {
-  for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
+  for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), 1, ',');
   return whole;
 }
 
@@ -145,7 +145,7 @@ std::string TextValue(Rng& r, const ColumnPlan& p) {
 std::string CodeValue(Rng& r, const ColumnPlan& p) {
   switch (p.Form) {
     case 0:
-      return "AC-" + Digits(r, 5);
+      return Concat({"AC-", Digits(r, 5)});
     case 1:
       return Digits(r, p.MaxLength);
     case 2:
@@ -340,7 +340,7 @@ void EmitRule(Builder& b, char dash, bool figuresOnly) {
 void EmitHeader(Builder& b, int page, int pages) {
   std::string first = Centre(b.Width, Companies[(pages + b.Width / 3) % 5]);
   if (b.Style.PageNumber) {
-    std::string number = "PAGE " + std::to_string(page);
+    std::string number = Concat({"PAGE ", std::to_string(page)});
     int at = std::max(int(first.size()) + 2, b.Width - int(number.size()));
     Put(first, at, number);
   }
@@ -513,7 +513,7 @@ GeneratedReport GenerateReport(const ReportOptions& options) {
     }
     if (b.Style.Footer && page < pages) {
       Emit(b, "", false);
-      Emit(b, Centre(b.Width, "- " + std::to_string(page) + " -"), false);
+      Emit(b, Centre(b.Width, Concat({"- ", std::to_string(page), " -"})), false);
     }
     if (page == pages && b.Style.EndLine) {
       Emit(b, "", false);
@@ -539,6 +539,12 @@ std::vector<int> BorderStarts(const BorderRowRec& row) {
   for (int c = 2; c < BorderCount; c++)
     if (IsBorder(row, c)) starts.push_back(c);
   return starts;
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view part : parts) s += part;
+  return s;
 }
 
 std::vector<std::string> TrimmedCells(std::string_view line, const std::vector<int>& starts) {

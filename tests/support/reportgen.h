@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ std::vector<std::string> WithoutFormFeeds(const std::vector<std::string>& lines)
 
 // The field starts a border row stands for: 1, then each border in 2..254.
 std::vector<int> BorderStarts(const BorderRowRec& row);
+
+// The parts one after another. (A + on a temporary string makes GCC 12 warn
+// falsely at -O3.)
+std::string Concat(std::initializer_list<std::string_view> parts);
 
 // The line cut at each start (after the first), every cell trimmed of blanks;
 // a line that ends before a start has fewer cells.
