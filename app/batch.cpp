@@ -135,6 +135,7 @@ void BatchConvert(std::string_view columnList) {
   } else if (ParseColumnList(columnList) != 0) {
     EndProgram(1);
   }
+  RefuseTooManyRows();
   WriteText(WritingText);
   EndLine();
   EndLine();

@@ -20,7 +20,7 @@ size_t PutScreenName(char* out, std::string_view name) {
   for (size_t i = 0; i < name.size();) {
     uint8_t b = uint8_t(name[i]);
     if (b < 0x80) {
-      out[n++] = char(b);
+      out[n++] = b < 0x20 || b == 0x7F ? '?' : char(b);  // a control character has no glyph here
       i++;
       continue;
     }

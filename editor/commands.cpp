@@ -130,13 +130,22 @@ void OpenNamedPrintFile() {
     } else if (OpenPrintFile(AsView(FileName), PrintFile).Code == ResultDone) {
       return;
     }
-    // The editor shows the name as the screen can; batch lines keep its bytes.
+    // The editor shows the name as the screen can, and of a long name its
+    // end, so that the message still says what happened; batch lines keep
+    // the name's bytes.
     static char shown[FileNameMax];
     ShortString<PromptMessageMax> message;
-    if (BatchMode)
+    if (BatchMode) {
       Assign(message, AsView(FileName));
-    else
-      Assign(message, std::string_view(shown, PutScreenName(shown, AsView(FileName))));
+    } else {
+      std::string_view name(shown, PutScreenName(shown, AsView(FileName)));
+      size_t room = PromptMessageMax - (sizeof NotFoundText - 1);
+      if (name.size() > room) {
+        Assign(message, Ellipsis);
+        name = name.substr(name.size() - (room - (sizeof Ellipsis - 1)));
+      }
+      Append(message, name);
+    }
     Append(message, NotFoundText);
     // Nobody could answer a prompt: the run ends with the message.
     if (BatchMode && !CanAskUser()) {
@@ -316,6 +325,16 @@ static bool WritesToStandardOutput() {
   return OutputName && std::string_view(OutputName) == StandardInputName;
 }
 
+OutputForm RunForm() {
+  return FormChosen ? ChosenForm : FormOfSetting(AsView(Config.Form));
+}
+
+bool RefuseTooManyRows() {
+  if (!IsLotusForm(RunForm()) || Lines.Count <= LotusMaxRows) return false;
+  ReportStop(TooManyRowsText, "");
+  return true;
+}
+
 bool ConvertRun() {
   if (!Lines.First) return false;  // a load that failed at its first line: nothing to write
   if (!BatchMode) {
@@ -324,7 +343,7 @@ bool ConvertRun() {
     WriteText(StartText);
   }
   // The command line's form and name hold for every Go; the Settings' otherwise.
-  OutputForm form = FormChosen ? ChosenForm : FormOfSetting(AsView(Config.Form));
+  OutputForm form = RunForm();
   if (OutputName)
     Assign(WorksheetName, OutputName);
   else

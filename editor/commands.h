@@ -36,6 +36,11 @@ void LoadCommand();
 // Settings. True when it was written in full. In batch mode every failure
 // but an empty Lines ends the program with exit code 1.
 bool ConvertRun();
+// The form of the next Go: the command line's, or the Settings'.
+OutputForm RunForm();
+// A Lotus form cannot hold Lines: the report (in batch mode the end of the
+// program) and true.
+bool RefuseTooManyRows();
 // The editor's Conf: the configuration screen, then the editor repainted.
 void ConfCommand();
 // The borders proposed for Lines, in BorderRow (marked as the editor marks).

@@ -251,13 +251,15 @@ TEST_F(LoaderTest, PromptLoopsInItsBoxUntilAFileOpens) {
   EXPECT_EQ(Screen.Attr, AttrOf(TestStandard));
 }
 
-TEST_F(LoaderTest, NotFoundMessageKeepsItsFirst40Characters) {
+// The message keeps its 40 characters by showing the end of a long name, so
+// that it still says the file was not found.
+TEST_F(LoaderTest, NotFoundMessageShowsTheEndOfALongName) {
   WriteFileBytes("good.prn", "good");
   ScriptKeys("good\r");
   std::string name(30, 'q');
   Assign(FileName, name);
   OpenNamedPrintFile();
-  EXPECT_EQ(Cols(3, 1, 41), (name + ".prn file was not found").substr(0, 40) + " ");
+  EXPECT_EQ(Cols(3, 1, 41), "..." + std::string(14, 'q') + ".prn file was not found ");
 }
 
 TEST_F(LoaderTest, BatchPromptIsPlainLines) {

@@ -38,6 +38,7 @@ TEST_F(NamesTest, ThePreviewQuotesWhatAShellWouldRead) {
       {"$HOME.prn", "zelvora '$HOME.prn' /c=1"},
       {"a;rm -rf b", "zelvora 'a;rm -rf b' /c=1"},
       {"*.prn", "zelvora '*.prn' /c=1"},
+      {"tab\tx.prn", "zelvora 'tab?x.prn' /c=1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

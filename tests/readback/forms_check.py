@@ -179,7 +179,7 @@ with open(os.path.join(d, "WIDE.PRN"), "w") as f:
     f.write("x\r\n" * 40000)
 r = run(["WIDE.PRN", "/c=1,5"], d)
 check(r.returncode == 1, f"40000-line wk1 exit {r.returncode}")
-check(r.stdout.endswith(b"  Writing Spreadsheet\n\n\nWk1 and Wks hold 32767 lines - use Xlsx or Csv\n\n"),
+check(r.stdout.endswith(b"  Loading file WIDE.PRN\n\n\nWk1 and Wks hold 32767 lines - use Xlsx or Csv\n\n"),
       f"40000-line wk1: {r.stdout[-120:]!r}")
 check(not os.path.exists(os.path.join(d, "WIDE.wk1")), "40000-line wk1 was written")
 
