@@ -4,7 +4,8 @@
 #
 #   tests/bench/run.sh                      everything, against build-release/zelvora
 #   tests/bench/run.sh --baseline OLD_BIN   the same, with an older binary timed beside it
-#   tests/bench/run.sh --cells OLD_BUILD    only bench_cells of an older build and of this one
+#   tests/bench/run.sh --cells OLD_BUILD    the same, and bench_cells of an older build after it
+#   tests/bench/run.sh --cells-only OLD_BUILD   only bench_cells of OLD_BUILD and of this one
 #   options: --runs N (ledger runs, default 20), --no-build, --keep (leave the work files)
 #
 # Results (hyperfine JSON, strace and perf reports) go to build-release/bench-results/.
@@ -20,7 +21,7 @@ TOOLS=$RELEASE/bench-tools
 RESULTS=$RELEASE/bench-results
 WORK=$RELEASE/bench-work
 ZELVORA=$RELEASE/zelvora
-JOBS=$(($(nproc) < 8 ? $(nproc) : 8))
+JOBS=$(($(nproc) < 6 ? $(nproc) : 6))
 
 LEDGER_LINES=32767
 BIG_LINES=1000000
@@ -31,24 +32,25 @@ FIELDWIDTHS="8 32 10 7 12 14 6 8 16 *"
 AIM_WK1_FLOOR=2
 AIM_WK1_GAWK=0.75
 AIM_CSV_GAWK=0.75
+AIM_XLSX_FLOOR=1.5
 AIM_LEDGER_MB=12
 AIM_BIG_MB=300
 AIM_LOAD=1.2
 
-# The spellings of the output-form options being added, tried in turn until
-# one writes the file; OUT stands for the output name, PRN for the print file.
-CSV_FORMS=("PRN COLS -o OUT" "PRN COLS --form=csv" "-o OUT PRN COLS" "--form=csv PRN COLS")
-XLSX_FORMS=("PRN COLS -o OUT" "PRN COLS --form=xlsx" "-o OUT PRN COLS" "--form=xlsx PRN COLS")
+# The worksheet is the print file's name with the form's extension, beside it.
+CSV_OPTION=--form=csv
+XLSX_OPTION=--form=xlsx
 
 RUNS=20
 BASELINE=
 CELLS_OLD=
+CELLS_ONLY=0
 BUILD=1
 KEEP=0
 declare -A FIG # figures by name, for the table of aims at the end
 
 Usage() {
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -57,6 +59,11 @@ ParseOptions() {
     case $1 in
       --baseline) BASELINE=$(realpath "${2:?--baseline needs a binary}"); shift 2 ;;
       --cells) CELLS_OLD=$(realpath "${2:?--cells needs a build directory}"); shift 2 ;;
+      --cells-only)
+        CELLS_OLD=$(realpath "${2:?--cells-only needs a build directory}")
+        CELLS_ONLY=1
+        shift 2
+        ;;
       --runs) RUNS=${2:?--runs needs a count}; shift 2 ;;
       --no-build) BUILD=0; shift ;;
       --keep) KEEP=1; shift ;;
@@ -117,13 +124,16 @@ Quietly() {
 
 # The helpers are plain C++ with no part of the program in them, so they are
 # compiled directly: the release build has no tests/ directory to hold them.
+# xlsxfloor links libxlsxwriter, as the program does.
 BuildTools() {
   mkdir -p "$TOOLS"
   local tool
-  for tool in genreport floor peakrss; do
-    local src=$ROOT/tests/bench/tools/$tool.cpp
+  for tool in genreport floor peakrss xlsxfloor; do
+    local src=$ROOT/tests/bench/tools/$tool.cpp libs=()
+    [ "$tool" = xlsxfloor ] && read -ra libs < <(pkg-config --cflags --libs xlsxwriter)
     if [ ! -x "$TOOLS/$tool" ] || [ "$src" -nt "$TOOLS/$tool" ]; then
-      "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -o "$TOOLS/$tool" "$src"
+      "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -o "$TOOLS/$tool" "$src" \
+        "${libs[@]}"
     fi
   done
 }
@@ -159,7 +169,7 @@ BuildBenchmarks() {
 MakeInputs() {
   Section "generating $LEDGER_LINES and $BIG_LINES lines of 132 columns"
   rm -rf "$WORK"
-  mkdir -p "$WORK"/{new,old,floor,gawk} "$RESULTS"
+  mkdir -p "$WORK"/{new,old,floor,gawk,xfloor} "$RESULTS"
   "$TOOLS/genreport" "$LEDGER_LINES" "$WORK/ledger.prn"
   "$TOOLS/genreport" "$BIG_LINES" "$WORK/big.prn"
   local dir
@@ -181,52 +191,40 @@ MakeReference() {
   FIG[wk1_bytes]=$(stat -c %s "$WORK/reference.wk1")
 }
 
+# The cells the xlsx floor writes, typed before any timing from the
+# program's own .csv of the big file.
+MakeXlsxCells() {
+  (cd "$WORK/new" && "$ZELVORA" big.prn "$COLUMNS_ARG" "$CSV_OPTION" </dev/null >/dev/null)
+  if [ ! -s "$WORK/new/big.csv" ]; then
+    echo "the program made no big.csv in $WORK/new" >&2
+    exit 1
+  fi
+  "$TOOLS/xlsxfloor" prepare "$WORK/new/big.csv" "${COLUMNS_ARG#/c=}" "$WORK/big.cells"
+  stat -c '  %s bytes  %n (the typed cells of the xlsx floor)' "$WORK/big.cells"
+}
+
 Quote() { printf '%q ' "$@"; }
 
-# The arguments of one conversion of PRN into OUT by FORM (a CSV_FORMS entry).
-FormArgs() {
-  local form=$1 prn=$2 out=$3 word
-  for word in $form; do
-    case $word in
-      PRN) printf '%s\n' "$prn" ;;
-      OUT) printf '%s\n' "$out" ;;
-      COLS) printf '%s\n' "$COLUMNS_ARG" ;;
-      *) printf '%s\n' "$word" ;;
-    esac
-  done
-}
-
-# Which spelling of an output form BINARY accepts: tries each one on the big
-# file in DIR and prints the first that wrote OUT; prints nothing (and is
-# false) when none did. Until the option lands the program stops at the
-# 32767-line limit or ignores the option, and OUT never appears.
-ProbeForm() {
-  local binary=$1 dir=$2 out=$3 form
-  shift 3
-  for form in "$@"; do
-    rm -f "$dir/$out"
-    local args
-    mapfile -t args < <(FormArgs "$form" big.prn "$out")
-    if (cd "$dir" && "$binary" "${args[@]}" </dev/null >/dev/null 2>&1) && [ -s "$dir/$out" ]; then
-      printf '%s\n' "$form"
-      return 0
-    fi
-  done
-  return 1
-}
-
-# A shell command for hyperfine: BINARY converting with FORM in DIR.
+# A shell command for hyperfine: BINARY converting PRN in DIR, with OPTIONS.
 ConversionCommand() {
-  local binary=$1 dir=$2 form=$3 prn=$4 out=$5
-  local args
-  mapfile -t args < <(FormArgs "$form" "$prn" "$out")
-  echo "cd $(Quote "$dir")&& $(Quote "$binary" "${args[@]}")</dev/null"
+  local binary=$1 dir=$2 prn=$3
+  shift 3
+  echo "cd $(Quote "$dir")&& $(Quote "$binary" "$prn" "$COLUMNS_ARG" "$@")</dev/null"
 }
 
 GawkCommand() {
   local dir=$1 prn=$2
   echo "cd $(Quote "$dir")&& LC_ALL=C gawk 'BEGIN { FIELDWIDTHS = \"$FIELDWIDTHS\"; OFS = \",\" }" \
     "{ \$1 = \$1; print }' $prn > out.csv && sync out.csv"
+}
+
+# Whether the baseline writes the big file in the form of OPTION (EXT its
+# extension): an older binary may refuse the option or stop at 32767 lines.
+BaselineWrites() {
+  local option=$1 ext=$2
+  rm -f "$WORK/old/big.$ext"
+  (cd "$WORK/old" && "$BASELINE" big.prn "$COLUMNS_ARG" "$option" </dev/null >/dev/null 2>&1) &&
+    [ -s "$WORK/old/big.$ext" ]
 }
 
 # ----------------------------------------------------------------- timing --
@@ -237,66 +235,79 @@ Medians() {
 for r in json.load(open(sys.argv[1]))["results"]: print(r["median"])' "$1"
 }
 
+# One hyperfine call over the commands of the arrays named NAMES and
+# COMMANDS, so they share the machine's state of the moment; each median
+# goes to FIG[name_s].
+TimeCommands() {
+  local json=$RESULTS/$1 warmup=$2 runs=$3
+  local -n names_=$4 commands_=$5
+  local named=() i
+  for i in "${!names_[@]}"; do named+=(-n "${names_[$i]}" "${commands_[$i]}"); done
+  hyperfine --warmup "$warmup" --runs "$runs" --export-json "$json" "${named[@]}"
+  local medians
+  mapfile -t medians < <(Medians "$json")
+  for i in "${!names_[@]}"; do FIG[${names_[$i]}_s]=${medians[$i]}; done
+}
+
 # (a) the program's .wk1, (b) gawk cutting the same columns into csv and
-# syncing it, (c) the floor; and the baseline's .wk1 when there is one. One
-# hyperfine call, so the commands share the machine's state of the moment.
+# syncing it, (c) the floor; and the baseline's .wk1 when there is one.
 TimeLedger() {
   Section "ledger, $LEDGER_LINES lines: .wk1 beside gawk+sync and the floor"
   local names=(wk1 gawk floor) commands=(
-    "$(ConversionCommand "$ZELVORA" "$WORK/new" "PRN COLS" ledger.prn "")"
+    "$(ConversionCommand "$ZELVORA" "$WORK/new" ledger.prn)"
     "$(GawkCommand "$WORK/gawk" ledger.prn)"
     "$(Quote "$TOOLS/floor" "$WORK/floor/ledger.prn" "$WORK/reference.wk1" "$WORK/floor/ledger.wk1")"
   )
   if [ -n "$BASELINE" ]; then
     names+=(baseline_wk1)
-    commands+=("$(ConversionCommand "$BASELINE" "$WORK/old" "PRN COLS" ledger.prn "")")
+    commands+=("$(ConversionCommand "$BASELINE" "$WORK/old" ledger.prn)")
   fi
-  local named=() i
-  for i in "${!names[@]}"; do named+=(-n "${names[$i]}" "${commands[$i]}"); done
-  hyperfine --warmup 3 --runs "$RUNS" --export-json "$RESULTS/ledger.json" "${named[@]}"
-  local medians
-  mapfile -t medians < <(Medians "$RESULTS/ledger.json")
-  for i in "${!names[@]}"; do FIG[${names[$i]}_s]=${medians[$i]}; done
+  TimeCommands ledger.json 3 "$RUNS" names commands
 }
 
-# The 1,000,000-line file as csv beside gawk+sync on it, and as xlsx, for
-# each binary that accepts the form.
+# The big file as csv beside gawk+sync on it, and as xlsx beside the xlsx
+# floor; the baseline's csv and xlsx too when it writes them.
 TimeBigFile() {
-  Section "$BIG_LINES lines: csv beside gawk+sync, and xlsx"
-  local names=() commands=() label binary dir form
-  for label in new old; do
-    binary=$ZELVORA dir=$WORK/new
-    if [ "$label" = old ]; then
-      [ -n "$BASELINE" ] || continue
-      binary=$BASELINE dir=$WORK/old
-    fi
-    local prefix=
-    [ "$label" = old ] && prefix=baseline_
-    if form=$(ProbeForm "$binary" "$dir" big.csv "${CSV_FORMS[@]}"); then
-      echo "  $label binary writes csv as: zelvora $form"
-      names+=("${prefix}csv")
-      commands+=("$(ConversionCommand "$binary" "$dir" "$form" big.prn big.csv)")
-      FIG[${prefix}csv_form]=$form
+  Section "$BIG_LINES lines: csv beside gawk+sync, xlsx beside the xlsx floor"
+  local names=(csv big_gawk xlsx xlsx_floor) commands=(
+    "$(ConversionCommand "$ZELVORA" "$WORK/new" big.prn "$CSV_OPTION")"
+    "$(GawkCommand "$WORK/gawk" big.prn)"
+    "$(ConversionCommand "$ZELVORA" "$WORK/new" big.prn "$XLSX_OPTION")"
+    "$(Quote "$TOOLS/xlsxfloor" write "$WORK/big.cells" "$WORK/xfloor/big.xlsx")"
+  )
+  local form option
+  for form in csv xlsx; do
+    [ -n "$BASELINE" ] || break
+    option=$CSV_OPTION
+    [ "$form" = xlsx ] && option=$XLSX_OPTION
+    if BaselineWrites "$option" "$form"; then
+      names+=("baseline_$form")
+      commands+=("$(ConversionCommand "$BASELINE" "$WORK/old" big.prn "$option")")
+      FIG[baseline_${form}_option]=$option
     else
-      echo "  csv: not supported yet by the $label binary"
-    fi
-    if form=$(ProbeForm "$binary" "$dir" big.xlsx "${XLSX_FORMS[@]}"); then
-      echo "  $label binary writes xlsx as: zelvora $form"
-      names+=("${prefix}xlsx")
-      commands+=("$(ConversionCommand "$binary" "$dir" "$form" big.prn big.xlsx)")
-      FIG[${prefix}xlsx_form]=$form
-    else
-      echo "  xlsx: not supported yet by the $label binary"
+      echo "  the baseline writes no $form of $BIG_LINES lines"
     fi
   done
-  names+=(big_gawk)
-  commands+=("$(GawkCommand "$WORK/gawk" big.prn)")
-  local runs=$((RUNS / 4 > 3 ? RUNS / 4 : 3)) named=() i
-  for i in "${!names[@]}"; do named+=(-n "${names[$i]}" "${commands[$i]}"); done
-  hyperfine --warmup 1 --runs "$runs" --export-json "$RESULTS/big.json" "${named[@]}"
-  local medians
-  mapfile -t medians < <(Medians "$RESULTS/big.json")
-  for i in "${!names[@]}"; do FIG[${names[$i]}_s]=${medians[$i]}; done
+  local runs=$((RUNS / 4 > 3 ? RUNS / 4 : 3))
+  TimeCommands big.json 1 "$runs" names commands
+}
+
+# The floor is a yardstick only if it makes the program's workbook: every
+# part the same but docProps/core.xml, which holds the time it was made.
+CompareXlsxFloor() {
+  FIG[xlsx_floor_same]=$(python3 - "$WORK/new/big.xlsx" "$WORK/xfloor/big.xlsx" <<'EOF'
+import sys, zipfile
+program, floor = (zipfile.ZipFile(p) for p in sys.argv[1:3])
+names = program.namelist()
+if names != floor.namelist():
+    print("NO, other parts:", " ".join(floor.namelist()))
+else:
+    differ = [n for n in names if n != "docProps/core.xml" and program.read(n) != floor.read(n)]
+    print("NO, these differ: " + " ".join(differ) if differ else
+          f"yes, {len(names) - 1} of {len(names)} parts the same bytes (not core.xml)")
+EOF
+  )
+  echo "  the xlsx floor's workbook is the program's: ${FIG[xlsx_floor_same]}"
 }
 
 # --------------------------------------------------------------- counting --
@@ -315,20 +326,20 @@ MeasureMemory() {
   Section "peak memory"
   FIG[ledger_kb]=$(PeakKb "$WORK/new" "$ZELVORA" ledger.prn "$COLUMNS_ARG")
   echo "  .wk1 ledger: ${FIG[ledger_kb]} kB"
-  local form key args
-  for key in csv xlsx baseline_csv baseline_xlsx; do
-    form=${FIG[${key}_form]:-}
-    [ -n "$form" ] || continue
-    local binary=$ZELVORA dir=$WORK/new
-    [[ $key == baseline_* ]] && binary=$BASELINE dir=$WORK/old
-    mapfile -t args < <(FormArgs "$form" big.prn "big.${key#baseline_}")
-    FIG[${key}_kb]=$(PeakKb "$dir" "$binary" "${args[@]}")
-    echo "  $key of $BIG_LINES lines: ${FIG[${key}_kb]} kB"
+  FIG[csv_kb]=$(PeakKb "$WORK/new" "$ZELVORA" big.prn "$COLUMNS_ARG" "$CSV_OPTION")
+  echo "  csv of $BIG_LINES lines: ${FIG[csv_kb]} kB"
+  FIG[xlsx_kb]=$(PeakKb "$WORK/new" "$ZELVORA" big.prn "$COLUMNS_ARG" "$XLSX_OPTION")
+  echo "  xlsx of $BIG_LINES lines: ${FIG[xlsx_kb]} kB"
+  [ -n "$BASELINE" ] || return 0
+  FIG[baseline_ledger_kb]=$(PeakKb "$WORK/old" "$BASELINE" ledger.prn "$COLUMNS_ARG")
+  echo "  baseline .wk1 ledger: ${FIG[baseline_ledger_kb]} kB"
+  local form option
+  for form in csv xlsx; do
+    option=${FIG[baseline_${form}_option]:-}
+    [ -n "$option" ] || continue
+    FIG[baseline_${form}_kb]=$(PeakKb "$WORK/old" "$BASELINE" big.prn "$COLUMNS_ARG" "$option")
+    echo "  baseline $form of $BIG_LINES lines: ${FIG[baseline_${form}_kb]} kB"
   done
-  if [ -n "$BASELINE" ]; then
-    FIG[baseline_ledger_kb]=$(PeakKb "$WORK/old" "$BASELINE" ledger.prn "$COLUMNS_ARG")
-    echo "  baseline .wk1 ledger: ${FIG[baseline_ledger_kb]} kB"
-  fi
 }
 
 # The write() calls of one ledger conversion, from strace's summary.
@@ -345,7 +356,7 @@ CountWrites() {
     return
   fi
   FIG[writes]=$(WriteCalls "$ZELVORA" "$WORK/new" "$RESULTS/strace.txt")
-  sed 's/^/  /' "$RESULTS/strace.txt" | head -14
+  sed -n '1,14s/^/  /p' "$RESULTS/strace.txt"
   if [ -n "$BASELINE" ]; then
     FIG[baseline_writes]=$(WriteCalls "$BASELINE" "$WORK/old" "$RESULTS/strace-baseline.txt")
   fi
@@ -383,25 +394,75 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 
 # ---------------------------------------------------------------- profile --
 
-# No hardware counters on this machine, hence cpu-clock. Ten conversions in a
-# row, for enough samples; the top entries are the program's own.
+# The first COUNT lines of perf's stdio report that are not comments. Reads
+# to the end, so that under pipefail perf never dies of a closed pipe.
+Top() { awk -v count="$1" '!/^#/ && NF && shown++ < count'; }
+
+# No hardware counters on this machine, hence cpu-clock; DWARF call chains,
+# as the release build keeps no frame pointers. NAME's profile of COUNT
+# conversions in a row of PRN with the program's OPTIONS, sampled at HZ,
+# into RESULTS/perf-NAME.data; prints the top entries by their own time and
+# the program's functions by the time of everything they call. False when
+# perf is missing or fails.
 RecordProfile() {
-  Section "profile of the ledger conversion (perf, cpu-clock)"
+  local name=$1 count=$2 hz=$3 prn=$4
+  shift 4
+  local data=$RESULTS/perf-$name.data
   if ! command -v perf >/dev/null; then
     echo "  perf missing: skipped (Debian linux-perf)"
-    return
+    return 1
   fi
-  local data=$RESULTS/perf.data
-  (cd "$WORK/new" && perf record -q -e cpu-clock -F 10000 -g -o "$data" -- bash -c \
-    "for i in 1 2 3 4 5 6 7 8 9 10; do $(Quote "$ZELVORA" ledger.prn "$COLUMNS_ARG") >/dev/null; done" \
+  local conversion
+  conversion=$(Quote "$ZELVORA" "$prn" "$COLUMNS_ARG" "$@")
+  (cd "$WORK/new" && perf record -q -e cpu-clock -F "$hz" --call-graph dwarf -o "$data" -- \
+    bash -c "for ((i = 0; i < $count; i++)); do $conversion </dev/null >/dev/null; done" \
     </dev/null >/dev/null 2>&1) || {
     echo "  perf record failed: skipped"
-    return
+    return 1
   }
-  perf report -i "$data" --stdio --no-children --comm zelvora >"$RESULTS/perf-report.txt" 2>/dev/null
-  perf report -i "$data" --stdio --no-children --comm zelvora -g none --percent-limit 0.5 \
-    2>/dev/null | grep -v '^#' | grep -v '^$' | head -25
-  echo "  (with call chains: $RESULTS/perf-report.txt)"
+  local report=(perf report -i "$data" --stdio --no-inline --comm zelvora --percentage relative)
+  "${report[@]}" --no-children -g caller,0.5,callee >"$RESULTS/perf-$name.txt" 2>/dev/null
+  "${report[@]}" --children -g none >"$RESULTS/perf-$name-children.txt" 2>/dev/null
+  echo "  by their own time:"
+  "${report[@]}" --no-children -g none 2>/dev/null | Top 20
+  echo "  the program's functions with what they call:"
+  awk '$3 == "zelvora" && $NF !~ /^(_start|main|RunProgram)$/' \
+    "$RESULTS/perf-$name-children.txt" | Top 12
+  echo "  (call chains: $RESULTS/perf-$name.txt; with callees: perf-$name-children.txt)"
+}
+
+ProfileLedger() {
+  Section "profile of the .wk1 ledger conversion (perf, cpu-clock, 10 runs)"
+  RecordProfile ledger 10 10000 ledger.prn || return 0
+}
+
+ProfileCsv() {
+  Section "profile of the csv of $BIG_LINES lines (perf, cpu-clock, 3 runs)"
+  RecordProfile csv 3 2000 big.prn "$CSV_OPTION" || return 0
+}
+
+# The share of the read-back is everything below WorkbookWhole (its unzip,
+# CRC and reads). Its chains stop at that function, whose 64 KiB of buffers
+# are more stack than perf copies, so they miss its callers but none of its
+# callees. The library's own parts: deflate is the zip, worksheet_write_*
+# the rows' XML (fprintf of each number), inflate only the read-back.
+ProfileXlsx() {
+  Section "profile of the xlsx of $BIG_LINES lines (perf, cpu-clock, 1 run)"
+  RecordProfile xlsx 1 1000 big.prn "$XLSX_OPTION" || return 0
+  # By comm and library: with the library alone perf drops whatever bash
+  # shares with the program from a --comm report.
+  echo "  by library:"
+  perf report -i "$RESULTS/perf-xlsx.data" --stdio --no-children --sort comm,dso -g none \
+    2>/dev/null | awk '$2 == "zelvora" { print "  ", $1, $3 }' | Top 8
+  local children=$RESULTS/perf-xlsx-children.txt
+  local parts='^(workbook_close|deflate|worksheet_write_(number|string)|__fprintf_chk|inflate'
+  parts+='|WorkbookWhole|LoadPrintFile)$'
+  echo "  where the time goes, with callees:"
+  awk -v parts="$parts" '$NF ~ parts' "$children" | Top 12
+  FIG[readback_pct]=$(awk '$NF == "WorkbookWhole" { sub("%", "", $1); print $1; exit }' "$children")
+  FIG[zip_pct]=$(awk '$NF == "workbook_close" { sub("%", "", $1); print $1; exit }' "$children")
+  echo "  workbook_close (the zip) with what it calls: ${FIG[zip_pct]:-?}% of the samples"
+  echo "  the read-back (WorkbookWhole) with what it calls: ${FIG[readback_pct]:-?}%"
 }
 
 # ------------------------------------------------------------------- aims --
@@ -418,14 +479,24 @@ AimLine() {
   printf '  %-44s %10s %10s   %s\n' "$what" "$value$unit" "<= $aim$unit" "$verdict"
 }
 
+# The xlsx time without the read-back's share of it, over the floor's.
+RatioWithoutReadBack() {
+  local xlsx=${FIG[xlsx_s]:-} floor=${FIG[xlsx_floor_s]:-} pct=${FIG[readback_pct]:-}
+  if [ -n "$xlsx" ] && [ -n "$floor" ] && [ -n "$pct" ]; then
+    awk -v x="$xlsx" -v f="$floor" -v p="$pct" 'BEGIN { printf "%.2f", x * (1 - p / 100) / f }'
+  fi
+}
+
 PrintAims() {
   Section "medians"
   local key
-  for key in wk1 gawk floor baseline_wk1 csv xlsx big_gawk baseline_csv baseline_xlsx; do
+  for key in wk1 gawk floor baseline_wk1 csv big_gawk xlsx xlsx_floor baseline_csv \
+    baseline_xlsx; do
     if [ -n "${FIG[${key}_s]:-}" ]; then printf '  %-14s %s\n' "$key" "$(Ms "${FIG[${key}_s]}")"; fi
   done
   printf '  %-14s %s bytes, %s write() calls\n' "ledger.wk1" "${FIG[wk1_bytes]:-?}" \
     "${FIG[writes]:-?}"
+  printf '  %-14s %s\n' "xlsx floor" "${FIG[xlsx_floor_same]:-not compared}"
 
   Section "aims"
   printf '  %-44s %10s %10s   %s\n' "" "measured" "aim" ""
@@ -433,14 +504,16 @@ PrintAims() {
     "$AIM_WK1_FLOOR" x
   AimLine ".wk1 ledger / gawk+sync" "$(Ratio "${FIG[wk1_s]:-}" "${FIG[gawk_s]:-}")" \
     "$AIM_WK1_GAWK" x
-  local csv=${FIG[csv_form]:+not measured} xlsx=${FIG[xlsx_form]:+not measured}
   AimLine "csv $BIG_LINES lines / gawk+sync" "$(Ratio "${FIG[csv_s]:-}" "${FIG[big_gawk_s]:-}")" \
-    "$AIM_CSV_GAWK" x "${csv:-not supported yet}"
+    "$AIM_CSV_GAWK" x
+  AimLine "xlsx $BIG_LINES lines / xlsx floor" \
+    "$(Ratio "${FIG[xlsx_s]:-}" "${FIG[xlsx_floor_s]:-}")" "$AIM_XLSX_FLOOR" x
+  AimLine "  the same without the read-back (${FIG[readback_pct]:-?}%)" "$(RatioWithoutReadBack)" \
+    "$AIM_XLSX_FLOOR" x "no profile"
   AimLine "peak memory, .wk1 ledger" "$(Megabytes "${FIG[ledger_kb]:-}")" "$AIM_LEDGER_MB" " MB"
-  AimLine "peak memory, csv $BIG_LINES lines" "$(Megabytes "${FIG[csv_kb]:-}")" "$AIM_BIG_MB" " MB" \
-    "${csv:-not supported yet}"
+  AimLine "peak memory, csv $BIG_LINES lines" "$(Megabytes "${FIG[csv_kb]:-}")" "$AIM_BIG_MB" " MB"
   AimLine "peak memory, xlsx $BIG_LINES lines" "$(Megabytes "${FIG[xlsx_kb]:-}")" "$AIM_BIG_MB" \
-    " MB" "${xlsx:-not supported yet}"
+    " MB"
   AimLine "interactive load / batch load" \
     "$(Ratio "${FIG[load_interactive_s]:-}" "${FIG[load_batch_s]:-}")" "$AIM_LOAD" x
   printf '  %-44s %10s\n' "write() calls, .wk1 ledger" "${FIG[writes]:-?}"
@@ -518,7 +591,7 @@ Cleanup() { [ "$KEEP" = 1 ] || rm -rf "$WORK"; }
 Main() {
   ParseOptions "$@"
   EnsureTools
-  if [ -n "$CELLS_OLD" ]; then
+  if [ "$CELLS_ONLY" = 1 ]; then
     CompareCells
     return
   fi
@@ -528,8 +601,10 @@ Main() {
   trap Cleanup EXIT
   MakeInputs
   MakeReference
+  MakeXlsxCells
   TimeLedger
   TimeBigFile
+  CompareXlsxFloor
   MeasureMemory
   CountWrites
   if [ "$benchmarks" = 1 ]; then
@@ -537,7 +612,10 @@ Main() {
   else
     echo "bench_load could not be built: the load ratio is not measured" >&2
   fi
-  RecordProfile
+  ProfileLedger
+  ProfileCsv
+  ProfileXlsx
+  if [ -n "$CELLS_OLD" ]; then CompareCells; fi
   PrintAims
 }
 
