@@ -1,13 +1,26 @@
 #include "sheet/csvform.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+
+// The bytes that make a field quoted wherever they stand, as one table: a
+// find_first_of over four characters costs a scan of the field per byte.
+static constexpr std::array<bool, 256> QuotingBytes() {
+  std::array<bool, 256> of{};
+  of[','] = of['"'] = of['\r'] = of['\n'] = true;
+  return of;
+}
+static constexpr std::array<bool, 256> Quoting = QuotingBytes();
 
 static bool NeedsQuotes(std::string_view s) {
   if (s.empty()) return false;
   char edges[] = {s.front(), s.back()};
   for (char c : edges)
     if (c == ' ' || c == '\t') return true;
-  return s.find_first_of(",\"\r\n") != std::string_view::npos;
+  for (char c : s)
+    if (Quoting[uint8_t(c)]) return true;
+  return false;
 }
 
 size_t PutCsvField(char* out, std::string_view utf8) {

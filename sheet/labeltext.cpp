@@ -48,6 +48,12 @@ static size_t PutCp437Field(char* out, std::string_view field) {
 }
 
 size_t PutLabelUtf8(char* out, std::string_view field, bool fileIsUtf8) {
+  // Blanks and dropped control characters at the ends go either way: passed
+  // over first, so that a padded field is not converted and then moved.
+  size_t from = 0, to = field.size();
+  while (from < to && (field[from] == ' ' || IsDroppedControl(uint8_t(field[from])))) from++;
+  while (to > from && (field[to - 1] == ' ' || IsDroppedControl(uint8_t(field[to - 1])))) to--;
+  field = field.substr(from, to - from);
   bool utf8 = false;
   if (fileIsUtf8) {
     Utf8Scan scan{};
