@@ -113,7 +113,10 @@ static void CountFills(const PaddedLine& line, size_t end, BlockCounts& block) {
 }
 
 // The block added into counts (and joined, when given), or taken out of them.
-static void AddBlock(BlockCounts& block, ColumnCounts& counts, int32_t* joined, int32_t sign) {
+// inline: without it GCC calls one general copy from the scan; inlined there,
+// where joined is given and the sign is 1, it takes fewer instructions.
+static inline void AddBlock(BlockCounts& block, ColumnCounts& counts, int32_t* joined,
+                            int32_t sign) {
   for (int c = 0; c < Columns; c++) {
     counts.Filled[c] += sign * block.Filled[c];
     counts.WordStart[c] += sign * block.WordStart[c];
