@@ -1,0 +1,314 @@
+// Weighing the lines of a report. A text that repeats is a page header or
+// footer; from each one, and from both ends of the file, a walk goes to the
+// nearest sure body line, and what it passes (titles, dates, headings) is
+// weighed down, as are totals under a rule and group labels at the ends of
+// runs.
+#include "sheet/proposelines.h"
+
+#include <cstring>
+
+#include "sheet/proposescan.h"
+
+constexpr long MaxPageTop = 4;  // lines of a page header above its first repeated line
+// A column filled in at most this share of the lines (in percent) is a rare
+// one; a line with a character there is not taken as a sure body line.
+constexpr int RarePercent = 10;
+constexpr int MaxTotalRun = 2;  // a total stands alone, or with one more line
+
+// What each round of weighing lines finds afresh.
+constexpr uint16_t RoundFlags =
+    RareKnownFlag | RareFlag | ZoneFlag | AheadFlag | BackFlag | TotalFlag | PageTopFlag;
+
+struct TextSlot {
+  int32_t Line;  // the first line of this text; -1 for an empty entry
+  int32_t Count;
+};
+
+/* ------------------------------------------------------ page headers -- */
+
+static bool SameText(const ProposalWork& work, long a, long b) {
+  const LineFacts &fa = work.Facts[size_t(a)], &fb = work.Facts[size_t(b)];
+  return fa.Hash == fb.Hash && fa.End == fb.End &&
+         std::memcmp(work.Lines[a].data(), work.Lines[b].data(), fa.End) == 0;
+}
+
+// A text with letters that stands more than once is a page header, a page
+// footer or a heading; detail lines rarely repeat whole.
+static void MarkRepeats(ProposalWork& work) {
+  size_t capacity = 16;
+  while (capacity < size_t(work.Count) * 2) capacity *= 2;
+  std::vector<TextSlot> slots(capacity, TextSlot{-1, 0});
+  for (long i = 0; i < work.Count; i++) {
+    LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind != ContentLine || !(f.Flags & LetterFlag)) continue;
+    size_t at = f.Hash & (capacity - 1);
+    while (slots[at].Line >= 0 && !SameText(work, slots[at].Line, i))
+      at = (at + 1) & (capacity - 1);
+    if (slots[at].Line < 0) slots[at].Line = int32_t(i);
+    slots[at].Count++;
+    f.Slot = uint32_t(at);
+  }
+  for (long i = 0; i < work.Count; i++) {
+    LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind == ContentLine && (f.Flags & LetterFlag) && slots[f.Slot].Count >= 2)
+      f.Flags |= RepeatedFlag;
+  }
+  TakeOutLines(work, RepeatedFlag, 0, work.Unique);
+}
+
+/* ------------------------------------------------------- body lines -- */
+
+// Words with a letter or digit in them: "- 1 -" holds one.
+static int CountWords(std::string_view line) {
+  int words = 0;
+  bool worded = false;
+  for (char c : line) {
+    if (c == ' ') {
+      words += worded;
+      worded = false;
+    }
+    worded |= ClassOf[uint8_t(c)] != 0;
+  }
+  return words + worded;
+}
+
+// The words that make a line a total when one of its first words is one.
+static constexpr std::string_view TotalWords[] = {"total", "totals", "subtotal", "sub-total",
+                                                  "grand"};
+constexpr int TotalWordsLookedAt = 3;
+
+static bool IsTotalWord(std::string_view word) {
+  while (!word.empty() && !IsLetter(word.front())) word.remove_prefix(1);
+  while (!word.empty() && !IsLetter(word.back())) word.remove_suffix(1);
+  for (std::string_view t : TotalWords) {
+    bool same = word.size() == t.size();
+    for (size_t k = 0; k < t.size() && same; k++) same = char(word[k] | 0x20) == t[k];
+    if (same) return true;
+  }
+  return false;
+}
+
+static bool NamesTotal(std::string_view line) {
+  size_t at = 0;
+  for (int words = 0; words < TotalWordsLookedAt; words++) {
+    at = line.find_first_not_of(' ', at);
+    if (at == std::string_view::npos) return false;
+    size_t end = line.find(' ', at);
+    if (end == std::string_view::npos) end = line.size();
+    if (IsTotalWord(line.substr(at, end - at))) return true;
+    at = end;
+  }
+  return false;
+}
+
+static long ContentAbove(const ProposalWork& work, long i) {
+  i--;
+  while (i >= 0 && work.Facts[size_t(i)].Kind == BlankLine) i--;
+  return i;
+}
+
+static bool IsRare(ProposalWork& work, long i) {
+  LineFacts& f = work.Facts[size_t(i)];
+  if (!(f.Flags & RareKnownFlag)) {
+    f.Flags |= RareKnownFlag;
+    const char* s = work.Lines[i].data();
+    for (int c = 0; c < f.End; c++)
+      if (s[c] != ' ' && work.Rare[c]) {
+        f.Flags |= RareFlag;
+        break;
+      }
+  }
+  return f.Flags & RareFlag;
+}
+
+// Values in two places or more, a digit among them when most lines hold one,
+// and no total named.
+static bool HoldsValues(ProposalWork& work, long i) {
+  if (i < 0 || i >= work.Count) return false;
+  LineFacts& f = work.Facts[size_t(i)];
+  if (!(f.Flags & ValuesKnownFlag)) {
+    f.Flags |= ValuesKnownFlag;
+    std::string_view text = work.Lines[i].substr(0, f.End);
+    if (f.Kind == ContentLine && !(f.Flags & RepeatedFlag) &&
+        (!work.NumericReport || (f.Flags & DigitFlag)) && CountWords(text) >= 2 &&
+        !NamesTotal(text))
+      f.Flags |= ValuesFlag;
+  }
+  return f.Flags & ValuesFlag;
+}
+
+// A sure body line: it holds values and so does the line above or below it
+// (a blank line between allowed), neither has anything in a column that few
+// lines fill, and it stands next to no repeated line, beside which stands the
+// rest of a page header: a title with its page number, a date. In a report
+// too small for that, the line alone is asked for less (Strictness).
+static bool IsBodyLine(ProposalWork& work, long i) {
+  if (!HoldsValues(work, i) || (work.Strictness > 0 && IsRare(work, i))) return false;
+  for (long next : {i - 1, i + 1})
+    if (next >= 0 && next < work.Count && (work.Facts[size_t(next)].Flags & RepeatedFlag))
+      return false;
+  if (work.Strictness < 2) return true;
+  long above = ContentAbove(work, i), below = i + 1;
+  while (below < work.Count && work.Facts[size_t(below)].Kind == BlankLine) below++;
+  return (HoldsValues(work, above) && !IsRare(work, above)) ||
+         (HoldsValues(work, below) && !IsRare(work, below));
+}
+
+// The lines with digits next to a body line, with no blank line, rule or
+// heading between, belong to the body, whatever columns they fill.
+static void KeepRunWithBody(ProposalWork& work, long from, int step) {
+  for (long i = from; i >= 0 && i < work.Count; i += step) {
+    LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind != ContentLine || (f.Flags & (RepeatedFlag | PageTopFlag)) || !(f.Flags & DigitFlag))
+      return;
+    f.Flags &= uint16_t(~ZoneFlag);
+  }
+}
+
+// The last line of a page header: the rule under the heading, or in a report
+// of figures the heading itself (a line of words in two places or more).
+static bool EndsHeader(const ProposalWork& work, long i) {
+  const LineFacts& f = work.Facts[size_t(i)];
+  if (f.Kind == RuleLine) {
+    long above = ContentAbove(work, i);
+    return above >= 0 && work.Facts[size_t(above)].Kind == ContentLine &&
+           (work.Facts[size_t(above)].Flags & WordyFlag);
+  }
+  return work.NumericReport && f.Kind == ContentLine && (f.Flags & WordyFlag) &&
+         CountGroups(work.Lines[i].substr(0, f.End)) >= 2;
+}
+
+// The lines between the end of a page header and the first sure body line
+// below it are body lines, whatever columns they fill. The first line of the
+// file is the first page's title, never the end of its header.
+static void KeepBelowHeader(ProposalWork& work, long from, long body) {
+  long end = body - 1;
+  while (end >= from && end > work.FirstContent && !EndsHeader(work, end)) end--;
+  if (end < from || end <= work.FirstContent) return;
+  for (long i = end + 1; i < body; i++)
+    if (!(work.Facts[size_t(i)].Flags & (RepeatedFlag | PageTopFlag)))
+      work.Facts[size_t(i)].Flags &= uint16_t(~ZoneFlag);
+}
+
+// From a page header (or an end of the file) to the nearest body line: the
+// title, date, heading and total lines there are weighed down. A walk stops
+// where an earlier one in its direction went on, so each line is passed once.
+static long WalkZone(ProposalWork& work, long from, int step, uint16_t walked) {
+  for (long i = from; i >= 0 && i < work.Count; i += step) {
+    LineFacts& f = work.Facts[size_t(i)];
+    if (f.Flags & walked) return -1;
+    if (IsBodyLine(work, i)) {
+      KeepRunWithBody(work, i - step, -step);
+      if (step > 0) KeepBelowHeader(work, from, i);
+      return i;
+    }
+    f.Flags |= walked | ZoneFlag;
+  }
+  return -1;
+}
+
+// The form feeds are gone, so a page shows where its header repeats. The
+// lines the first page has above its first repeated line (a title with the
+// page number in it, a date) stand above every later copy of that line too.
+static void MarkPageTops(ProposalWork& work) {
+  long first = 0;
+  while (first < work.FirstBody && !(work.Facts[size_t(first)].Flags & RepeatedFlag)) first++;
+  if (first >= work.FirstBody || first > MaxPageTop) return;
+  for (long i = first + 1; i < work.Count; i++) {
+    if (!(work.Facts[size_t(i)].Flags & RepeatedFlag) || !SameText(work, i, first)) continue;
+    for (long t = i - first; t < i; t++)
+      if (t >= 0) work.Facts[size_t(t)].Flags |= ZoneFlag | PageTopFlag;
+  }
+}
+
+static void MarkZones(ProposalWork& work) {
+  work.FirstBody = WalkZone(work, 0, 1, AheadFlag);
+  MarkPageTops(work);
+  WalkZone(work, work.Count - 1, -1, BackFlag);
+  for (long i = 0; i < work.Count; i++) {
+    if (!(work.Facts[size_t(i)].Flags & RepeatedFlag)) continue;
+    WalkZone(work, i + 1, 1, AheadFlag);
+    WalkZone(work, i - 1, -1, BackFlag);
+  }
+}
+
+// Lines that begin a run of body lines or end one: the previous or next line
+// is blank, a rule, or part of a page header.
+static bool OutsideRun(const ProposalWork& work, long i) {
+  if (i < 0 || i >= work.Count) return true;
+  const LineFacts& f = work.Facts[size_t(i)];
+  return f.Kind != ContentLine || (f.Flags & (RepeatedFlag | ZoneFlag));
+}
+
+// A short run of lines under a rule that itself is under the body: the totals
+// of the lines above, their labels and figures often wider than the columns.
+// At either end of a run, a line naming a total is one; in a report of
+// figures, a line without digits there is a label over or under a group.
+static void MarkTotals(ProposalWork& work) {
+  for (long i = 0; i < work.Count; i++) {
+    LineFacts& f = work.Facts[size_t(i)];
+    if (f.Kind != ContentLine || (f.Flags & (RepeatedFlag | ZoneFlag))) continue;
+    bool first = OutsideRun(work, i - 1);
+    if (first) {
+      long run = i;
+      while (run < work.Count && run - i <= MaxTotalRun && !OutsideRun(work, run)) run++;
+      long rule = ContentAbove(work, i), above = rule < 0 ? -1 : ContentAbove(work, rule);
+      bool underBody = run - i <= MaxTotalRun && rule >= 0 &&
+                       work.Facts[size_t(rule)].Kind == RuleLine && above >= 0 &&
+                       !OutsideRun(work, above);
+      if (underBody)
+        for (long t = i; t < run; t++) work.Facts[size_t(t)].Flags |= TotalFlag;
+    }
+    bool label = work.NumericReport && !(f.Flags & DigitFlag);
+    if ((first || OutsideRun(work, i + 1)) && (label || NamesTotal(work.Lines[i].substr(0, f.End))))
+      f.Flags |= TotalFlag;
+  }
+}
+
+/* ------------------------------------------------------------ rounds -- */
+
+static long CountWhere(const ProposalWork& work, uint16_t without) {
+  long n = 0;
+  for (const LineFacts& f : work.Facts) n += f.Kind == ContentLine && !(f.Flags & without);
+  return n;
+}
+
+// One round: the rare columns from what the last round kept, then the lines
+// weighed down afresh; detail becomes the number of lines kept.
+static void WeighRound(ProposalWork& work, long& detail) {
+  int32_t rare = int32_t(detail * RarePercent / 100);
+  for (int c = 0; c < Columns; c++) work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1);
+  for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
+  MarkZones(work);
+  MarkTotals(work);
+  work.Detail = work.Unique;
+  TakeOutLines(work, ZoneFlag | TotalFlag, RepeatedFlag, work.Detail);
+  detail = CountWhere(work, RepeatedFlag | ZoneFlag | TotalFlag);
+}
+
+void WeighReportLines(ProposalWork& work) {
+  work.FirstContent = 0;
+  while (work.FirstContent < work.Count && work.Facts[size_t(work.FirstContent)].Kind == BlankLine)
+    work.FirstContent++;
+  work.Unique = work.All;
+  MarkRepeats(work);
+  long unique = CountWhere(work, RepeatedFlag), digits = 0;
+  for (const LineFacts& f : work.Facts)
+    digits += f.Kind == ContentLine && (f.Flags & (RepeatedFlag | DigitFlag)) == DigitFlag;
+  work.NumericReport = digits * 2 >= unique;
+  // Twice: the lines weighed down the first time no longer hide how rarely
+  // a column is filled by the rest. Without a sure body line, again asking
+  // less of one.
+  long detail = 0;
+  for (work.Strictness = 2; work.Strictness >= 0 && !detail; work.Strictness--) {
+    detail = unique;
+    work.Detail = work.Unique;
+    for (int round = 0; round < 2; round++) WeighRound(work, detail);
+  }
+  work.Kept = detail ? &work.Detail : unique ? &work.Unique : &work.All;
+  // Too little left to go by: every line counts after all.
+  if (!detail) {
+    uint16_t counted = uint16_t(ZoneFlag | TotalFlag | (unique ? 0 : RepeatedFlag));
+    for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~counted);
+  }
+}
