@@ -527,3 +527,44 @@ TEST_F(LoaderDeathTest, TooManyLinesEndsABatchRunWithCode1) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loader hands the front end a progress call before every read of the
+// file, however long the lines: so the frame is shown before any read that
+// may wait, and "Loading Line" moves on while a long load runs.
+struct ProgressCall {
+  int32_t LineNo;
+  bool BeforeRead;
+};
+std::vector<ProgressCall> Calls;
+
+TEST(LoaderProgress, AProgressCallComesBeforeEveryRead) {
+  std::string dir = MakeTempDir();
+  std::string text;
+  for (int i = 0; i < 4000; i++) text += std::string(50, 'x') + "\r\n";  // 208,000 bytes
+  WriteFileBytes(dir + "/p.prn", text);
+  static TextFile file;
+  ASSERT_EQ(OpenPrintFile(dir + "/p.prn", file).Code, ResultDone);
+  LineList lines;
+  Calls.clear();
+  Result r = ReadPrintFile(file, lines, [](int32_t lineNo, bool beforeRead) {
+    Calls.push_back({lineNo, beforeRead});
+  });
+  CloseTextFile(file);
+  EXPECT_EQ(r.Code, ResultDone);
+  int reads = 0;
+  int32_t last = 0;
+  for (const ProgressCall& c : Calls) {
+    if (c.BeforeRead) reads++;
+    EXPECT_GE(c.LineNo, last);
+    last = c.LineNo;
+  }
+  // Four blocks of 64 KiB, and the read that finds the end.
+  EXPECT_EQ(reads, 5);
+  EXPECT_TRUE(Calls.front().BeforeRead);
+  EXPECT_EQ(last, 4000);
+  FreeLines(lines);
+}
+
+}  // namespace
