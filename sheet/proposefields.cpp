@@ -71,14 +71,18 @@ static void JoinSuffixes(const ProposalWork& work, SegmentList& list) {
 
 // One blank column at g between the segments before and after: the second
 // part of texts with single blanks in them, when every line filling the part
-// after has a word with letters ending just before the blank and goes on just
+// after has a word (of letters, or a sign such as "&") ending just before the
+// blank and goes on just
 // after it, while other lines end their text sooner (or one heading word
 // stands over both parts, or no heading over the part after). Fixed-width
 // codes and right-aligned figures end flush every time; they stay fields of
 // their own.
 static bool ContinuesText(const ProposalWork& work, const Segment& before, const Segment& after) {
   int g = before.End + 1;
-  if (after.Start != g + 1 || (work.Heading[g + 1] && !work.Heading[g])) return false;
+  // A heading word over the part after, apart from the one before by more
+  // than a blank, names a field of its own.
+  if (after.Start != g + 1 || (work.Heading[g + 1] && !work.Heading[g] && !work.Heading[g - 1]))
+    return false;
   bool ragged = false, seen = false;
   for (long i = 0; i < work.Count; i++) {
     if (!IsDetail(work.Facts[size_t(i)])) continue;
@@ -91,9 +95,13 @@ static bool ContinuesText(const ProposalWork& work, const Segment& before, const
     if (!touches || line[size_t(after.Start)] == ' ') return false;
     size_t from = size_t(before.End);
     while (from > size_t(before.Start) && line[from - 1] != ' ') from--;
-    bool lettered = false;
-    for (size_t c = from; c <= size_t(before.End); c++) lettered |= IsLetter(line[c]);
-    if (!lettered) return false;
+    // A word of letters, or one of signs alone ("&", "/"); not a figure.
+    bool lettered = false, digits = false;
+    for (size_t c = from; c <= size_t(before.End); c++) {
+      lettered |= IsLetter(line[c]);
+      digits |= unsigned(line[c] - '0') < 10u;
+    }
+    if (!lettered && digits) return false;
     seen = true;
   }
   if (!seen) return false;
@@ -107,6 +115,99 @@ static void JoinContinuations(const ProposalWork& work, SegmentList& list) {
   int kept = 0;
   for (int k = 0; k < list.Count; k++) {
     if (kept && ContinuesText(work, list.At[kept - 1], list.At[k]))
+      list.At[kept - 1].End = list.At[k].End;
+    else
+      list.At[kept++] = list.At[k];
+  }
+  list.Count = kept;
+}
+
+/* ------------------------------------------------------------ dates -- */
+
+constexpr int MaxDateWidth = 18;  // "September 30, 2024"
+constexpr int MaxMonthWidth = 9;
+
+static const std::string_view MonthNames[] = {"january",   "february", "march",    "april",
+                                              "may",       "june",     "july",     "august",
+                                              "september", "october",  "november", "december"};
+
+// The end of a run of digits from at, when there are from lo to hi of them.
+static int DigitsEnd(std::string_view line, int at, int lo, int hi) {
+  int end = at;
+  while (end < int(line.size()) && unsigned(line[size_t(end)] - '0') < 10u) end++;
+  return end - at >= lo && end - at <= hi ? end : -1;
+}
+
+// The end of a month's name from at: its first three letters (a dot after
+// them allowed) or the whole of it.
+static int MonthEnd(std::string_view line, int at) {
+  int end = at;
+  while (end < int(line.size()) && end - at <= MaxMonthWidth && IsLetter(line[size_t(end)])) end++;
+  int n = end - at;
+  if (n < 3) return -1;
+  for (std::string_view name : MonthNames) {
+    if (n != 3 && n != int(name.size())) continue;
+    bool same = true;
+    for (int k = 0; k < n && same; k++) same = char(line[size_t(at + k)] | 0x20) == name[size_t(k)];
+    if (same) return end < int(line.size()) && line[size_t(end)] == '.' && n == 3 ? end + 1 : end;
+  }
+  return -1;
+}
+
+static int BlanksEnd(std::string_view line, int at, int most) {
+  int end = at;
+  while (end < int(line.size()) && end - at < most && line[size_t(end)] == ' ') end++;
+  return end > at ? end : -1;
+}
+
+// The end of a date with blanks in it beginning at at, "Mar 27 2022",
+// "May  9, 2024" or "09 Nov 2023", or -1. The year has two digits or four.
+static int DateEnd(std::string_view line, int at) {
+  int end = MonthEnd(line, at);
+  if (end >= 0) {
+    if ((end = BlanksEnd(line, end, 2)) < 0 || (end = DigitsEnd(line, end, 1, 2)) < 0) return -1;
+    if (end < int(line.size()) && line[size_t(end)] == ',') end++;
+  } else {
+    if ((end = DigitsEnd(line, at, 1, 2)) < 0 || (end = BlanksEnd(line, end, 1)) < 0 ||
+        (end = MonthEnd(line, end)) < 0)
+      return -1;
+  }
+  if ((end = BlanksEnd(line, end, 1)) < 0 || (end = DigitsEnd(line, end, 2, 4)) < 0 ||
+      end - at > MaxDateWidth || (end < int(line.size()) && line[size_t(end)] != ' '))
+    return -1;
+  return end;
+}
+
+// Some date in the line begins before column from and goes on past to.
+static bool DateAcross(std::string_view line, int from, int to) {
+  for (int at = from > MaxDateWidth ? from - MaxDateWidth : 0; at < from; at++)
+    if (line[size_t(at)] != ' ' && (at == 0 || line[size_t(at - 1)] == ' ') &&
+        DateEnd(line, at) > to)
+      return true;
+  return false;
+}
+
+// The blanks between before and after stand inside a date in every detail
+// line with something on both sides: the parts are one field.
+static bool SplitsDates(const ProposalWork& work, const Segment& before, const Segment& after) {
+  if (after.Start - before.End - 1 > 2) return false;
+  bool seen = false;
+  for (long i = 0; i < work.Count; i++) {
+    if (!IsDetail(work.Facts[size_t(i)])) continue;
+    std::string_view line = work.Lines[i];
+    if (!HasContent(Piece(line, before.Start, before.End)) ||
+        !HasContent(Piece(line, after.Start, after.End)))
+      continue;
+    if (!DateAcross(line, before.End + 1, after.Start)) return false;
+    seen = true;
+  }
+  return seen;
+}
+
+static void JoinDates(const ProposalWork& work, SegmentList& list) {
+  int kept = 0;
+  for (int k = 0; k < list.Count; k++) {
+    if (kept && SplitsDates(work, list.At[kept - 1], list.At[k]))
       list.At[kept - 1].End = list.At[k].End;
     else
       list.At[kept++] = list.At[k];
@@ -185,6 +286,7 @@ static void MarkHeadings(ProposalWork& work, int fields) {
 void FindFieldSegments(ProposalWork& work, SegmentList& list) {
   ListSegments(work.Kept->Filled, list);
   JoinSuffixes(work, list);
+  JoinDates(work, list);
   MarkHeadings(work, list.Count);
   JoinContinuations(work, list);
 }

@@ -10,6 +10,8 @@
 #include "sheet/proposescan.h"
 
 constexpr long MaxPageTop = 4;  // lines of a page header above its first repeated line
+constexpr long MaxHeaderTop =
+    24;  // lines of the first page header, rule under the heading included
 // A column filled in at most this share of the lines (in percent) is a rare
 // one; a line with a character there is not taken as a sure body line.
 constexpr int RarePercent = 10;
@@ -221,8 +223,27 @@ static void MarkPageTops(ProposalWork& work) {
   }
 }
 
+// The rule under the heading of the first page, when one stands near the
+// top of the file: nothing above it is body, however many values a title or
+// a date line holds, which in a short report is all there is to tell them
+// apart by. A rule under a heading of several words is taken before one
+// under a lone title. -1 when there is none.
+static long FirstHeaderRule(const ProposalWork& work) {
+  long lone = -1;
+  long last = work.Count < MaxHeaderTop ? work.Count : MaxHeaderTop;
+  for (long i = work.FirstContent + 1; i < last; i++) {
+    if (work.Facts[size_t(i)].Kind != RuleLine || !EndsHeader(work, i)) continue;
+    long above = ContentAbove(work, i);
+    if (CountGroups(work.Lines[above].substr(0, work.Facts[size_t(above)].End)) >= 2) return i;
+    if (lone < 0) lone = i;
+  }
+  return lone;
+}
+
 static void MarkZones(ProposalWork& work) {
-  work.FirstBody = WalkZone(work, 0, 1, AheadFlag);
+  long top = FirstHeaderRule(work);
+  for (long i = 0; i < top; i++) work.Facts[size_t(i)].Flags |= AheadFlag | ZoneFlag;
+  work.FirstBody = WalkZone(work, top < 0 ? 0 : top, 1, AheadFlag);
   MarkPageTops(work);
   WalkZone(work, work.Count - 1, -1, BackFlag);
   for (long i = 0; i < work.Count; i++) {

@@ -59,17 +59,17 @@ std::string Miscut(const std::vector<std::string>& lines, const std::vector<bool
   return ::testing::AssertionSuccess();
 }
 
-TEST(ProposeSeeded, CutsTheDetailLinesAsTheirLayoutOnNearlyEverySeed) {
-  constexpr int Seeds = 100, Needed = 95;
+// How many of the seeds 1..seeds give a report that the proposal cuts as its
+// layout; the others printed.
+int CountCutAsLaidOut(ReportOptions options, int seeds, const char* what) {
   int good = 0;
   std::string failures;
-  for (int seed = 1; seed <= Seeds; seed++) {
-    ReportOptions options;
+  for (int seed = 1; seed <= seeds; seed++) {
     options.Seed = uint64_t(seed);
     GeneratedReport report = GenerateReport(options);
     std::vector<std::string> lines = WithoutFormFeeds(report.Lines);
     BorderRowRec row = Propose(lines);
-    ASSERT_TRUE(WellFormed(row)) << "seed " << seed;
+    EXPECT_TRUE(WellFormed(row)) << "seed " << seed;
     std::vector<int> proposed = BorderStarts(row);
     std::string miscut = Miscut(lines, report.Detail, report.Starts, proposed);
     if (miscut.empty()) {
@@ -79,9 +79,22 @@ TEST(ProposeSeeded, CutsTheDetailLinesAsTheirLayoutOnNearlyEverySeed) {
     failures += Concat({"seed ", std::to_string(seed), ": layout ", Joined(report.Starts),
                         ", proposed ", Joined(proposed), "\n", miscut});
   }
-  std::printf("[ proposal ] %d of %d seeded reports cut as their layout\n%s", good, Seeds,
+  std::printf("[ proposal ] %d of %d %s cut as their layout\n%s", good, seeds, what,
               failures.c_str());
-  EXPECT_GE(good, Needed) << failures;
+  return good;
+}
+
+TEST(ProposeSeeded, CutsTheDetailLinesAsTheirLayoutOnNearlyEverySeed) {
+  EXPECT_GE(CountCutAsLaidOut(ReportOptions{}, 100, "seeded reports"), 95);
+}
+
+// One page of 4 to 12 detail lines: little to tell the body from the titles.
+TEST(ProposeSeeded, CutsShortReportsAsTheirLayoutOnNearlyEverySeed) {
+  ReportOptions options;
+  options.MinPages = options.MaxPages = 1;
+  options.MinDetail = 4;
+  options.MaxDetail = 12;
+  EXPECT_GE(CountCutAsLaidOut(options, 100, "short reports"), 95);
 }
 
 TEST(ProposeSeeded, GeneratorIsDeterministic) {
@@ -178,6 +191,93 @@ D|A1     120.00             4
 D|A2       3.50            12
 D|A3   1,020.00             7
 D|A4      44.00           100
+)"},
+    // The faults of a user's trial: dates of three words cut into three
+    // cells, titles of a short report taken for its body, a text cut between
+    // its words.
+    {"dates of month names with a padded day, amounts with a trailing minus",
+     R"(^|             ^                   ^
+ |             PAYMENTS RECEIVED
+ |
+ |Date          Payer                   Amount
+ |------------  ----------------  ------------
+D|Aug 28 2022   Delta Co             4,738.80
+D|Oct  7 2019   Omega Supply Inc     4,989.73
+D|Mar  4 2021   Beta Traders         1,487.82-
+D|Dec 21 2018   Omega Supply Inc     4,155.03
+D|Nov 24 2022   Smith                1,652.44
+D|Sep  3 2018   Gamma & Sons         1,995.47
+D|Oct  1 2024   Delta Co             3,422.43
+)"},
+    {"four dates, a payer with an ampersand, amounts with CR",
+     R"(^|             ^                   ^
+ |             PAYMENTS RECEIVED
+ |
+ |Date          Payer                   Amount
+ |------------  ----------------  ------------
+D|Apr 17 2019   Smith              3,085.40
+D|Nov  3 2021   Smith              2,917.74
+D|Sep 27 2018   Smith              2,664.32 CR
+D|Apr 17 2020   Gamma & Sons         737.34
+)"},
+    {"a short aging report with a title and a date line over the gaps",
+     R"(^|        ^                        ^         ^        ^            ^
+ |                      ACCOUNTS RECEIVABLE AGING                 PAGE 1
+ |                         AS OF MARCH 31, 2024
+ |
+ |Cust No  Customer Name              Amount     Days      Current   Over 90
+ |-------  -----------------------  --------  -------  -----------  -------
+D|1001     Smith & Sons Ltd         1,250.00       70       625.00
+D|1008     Acme Widgets Inc         5,095.95        5     2,547.95
+D|1015     Mr K. O'Brien            1,536.49       76       768.49     1.50
+D|1022     Jones Hardware           7,976.35       48     3,988.35    12.00
+D|1029     Harbor Freight           8,085.50      135     4,042.50  8085.50
+ |                                 ========           ===========
+ |TOTAL                           23,944.29            11,972.29
+)"},
+    {"a short report of texts under a title and a run date",
+     R"(^|                  ^                      ^
+ |                 Payments Received
+ |RUN DATE: 03/15/24
+ |
+ |Customer Name     Payer                  Date
+ |===================================================
+D|Oil               Parts West Freight
+D|and               Repairs A. Supplies    02/27/2022
+D|Z Oil             Inc                    10/11/2022
+D|Beta North        Ltd                    06/01/2018
+)"},
+    {"two columns of words, no figures at all",
+     R"(^|                 ^
+ |    ACCOUNTS RECEIVABLE AGING
+ |RUN DATE: 03/15/24
+ |
+ |Name             Item
+ |---------------  ----------------
+D|Freight Beta     Supplies Repairs
+D|Inc Rent         Repairs Gamma
+D|West Labor       Oil Rent Fuel
+D|Hardware Office  Oil West
+D|of               Parts Labor
+)"},
+    {"a heading of two words over texts of one to three",
+     R"(^|                ^           ^          ^
+ |Customer Name       Value   Posted     Description
+ |----------------------------------------------------
+D|Hardware        6,876.36    06/03/24
+D|Ltd             7,715.90    12/08/23   Gamma Office
+D|A. Gamma West   4,708.80-   11/01/19   West
+D|Alpha           6,057.91-   09/22/18   Co. Hardware
+D|Labor           1,739.33    09/18/15   Alpha Steel
+)"},
+    {"text, count and amount on four lines",
+     R"(^|                      ^    ^
+ |Item                  Qty      Amount
+ |--------------------  ---  ----------
+D|Hardware Gamma Alpha    8    1,204.50
+D|Bolts                 402   89,434.92
+D|Steel Parts            20      856.59
+D|Paper                 850      378.08
 )"},
 };
 

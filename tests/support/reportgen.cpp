@@ -171,8 +171,14 @@ std::string DateValue(Rng& r, const ColumnPlan& p) {
     case 2:
       std::snprintf(text, sizeof text, "%02d-%s-%02d", day, Months[month - 1], year);
       break;
-    default:
+    case 3:
       std::snprintf(text, sizeof text, "%02d.%02d.19%02d", day, month, year);
+      break;
+    case 4:  // the day padded: "May  9 1989"
+      std::snprintf(text, sizeof text, "%s %2d 19%02d", Months[month - 1], day, year);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%d %s 19%02d", day, Months[month - 1], year);
       break;
   }
   return text;
@@ -210,7 +216,7 @@ int WidestValue(const ColumnPlan& p) {
     case CodeColumn:
       return p.Form == 1 ? p.MaxLength : 8;
     case DateColumn:
-      return 10;
+      return 11;
     default:
       break;
   }
@@ -249,7 +255,7 @@ ColumnPlan PlanColumn(Rng& r, bool upperHeadings) {
       heading = Pick(r, AmountHeadings);
       break;
     case DateColumn:
-      p.Form = Between(r, 0, 3);
+      p.Form = Between(r, 0, 5);
       heading = Pick(r, DateHeadings);
       break;
     case PercentColumn:
