@@ -40,11 +40,11 @@ static int CheapestCut(const ProposalWork& work, int from, int to) {
 // Most values of the segment end at its last column (or one or three before,
 // where a parenthesis, minus or CR would stand): its figures are right-aligned.
 static bool EndsFlush(const ColumnCounts& counts, const Segment& seg) {
-  int32_t most = 0, ends = counts.WordEnd[seg.End];
+  int32_t most = 0, ends = WordEnds(counts, seg.End);
   for (int c = seg.Start; c <= seg.End; c++)
     most = counts.Filled[c] > most ? counts.Filled[c] : most;
   for (int back : {1, 3})
-    if (seg.End - back >= seg.Start) ends += counts.WordEnd[seg.End - back];
+    if (seg.End - back >= seg.Start) ends += WordEnds(counts, seg.End - back);
   return ends * 2 >= most;
 }
 

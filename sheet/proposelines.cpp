@@ -60,18 +60,19 @@ static void MarkRepeats(ProposalWork& work) {
 
 /* ------------------------------------------------------- body lines -- */
 
-// Words with a letter or digit in them: "- 1 -" holds one.
-static int CountWords(std::string_view line) {
+// Two words or more with a letter or digit in them ("- 1 -" holds one); the
+// count stops at the second.
+static bool HasTwoWords(std::string_view line) {
   int words = 0;
   bool worded = false;
   for (char c : line) {
     if (c == ' ') {
-      words += worded;
+      if ((words += worded) == 2) return true;
       worded = false;
     }
     worded |= ClassOf[uint8_t(c)] != 0;
   }
-  return words + worded;
+  return words + worded >= 2;
 }
 
 // The words that make a line a total when one of its first words is one.
@@ -81,6 +82,9 @@ constexpr int TotalWordsLookedAt = 3;
 
 static bool IsTotalWord(std::string_view word) {
   while (!word.empty() && !IsLetter(word.front())) word.remove_prefix(1);
+  // Each of them begins with s, t or g: most words are passed over here.
+  char first = word.empty() ? 0 : char(word.front() | 0x20);
+  if (first != 's' && first != 't' && first != 'g') return false;
   while (!word.empty() && !IsLetter(word.back())) word.remove_suffix(1);
   for (std::string_view t : TotalWords) {
     bool same = word.size() == t.size();
@@ -113,12 +117,12 @@ static bool IsRare(ProposalWork& work, long i) {
   LineFacts& f = work.Facts[size_t(i)];
   if (!(f.Flags & RareKnownFlag)) {
     f.Flags |= RareKnownFlag;
+    // No early way out: the loop runs in whole vectors, faster than one
+    // that stops at the first rare column.
     const char* s = work.Lines[i].data();
-    for (int c = 0; c < f.End; c++)
-      if (s[c] != ' ' && work.Rare[c]) {
-        f.Flags |= RareFlag;
-        break;
-      }
+    uint8_t any = 0;
+    for (int c = 0; c < f.End; c++) any |= (s[c] != ' ') & work.Rare[c];
+    if (any) f.Flags |= RareFlag;
   }
   return f.Flags & RareFlag;
 }
@@ -132,8 +136,7 @@ static bool HoldsValues(ProposalWork& work, long i) {
     f.Flags |= ValuesKnownFlag;
     std::string_view text = work.Lines[i].substr(0, f.End);
     if (f.Kind == ContentLine && !(f.Flags & RepeatedFlag) &&
-        (!work.NumericReport || (f.Flags & DigitFlag)) && CountWords(text) >= 2 &&
-        !NamesTotal(text))
+        (!work.NumericReport || (f.Flags & DigitFlag)) && HasTwoWords(text) && !NamesTotal(text))
       f.Flags |= ValuesFlag;
   }
   return f.Flags & ValuesFlag;

@@ -1,9 +1,17 @@
 // The proposal's one pass over the bytes of each line. The counts of a block
-// of lines are kept a byte a column and the loops run over a fixed width, so
-// that the compiler counts sixteen columns or more at a time.
+// of lines are kept a byte a column, and a line is read sixteen columns at a
+// time in loops of a fixed sixteen, so that the compiler counts each chunk in
+// one vector. Only two counts are kept a column: where a word ends, and
+// which columns join their neighbour, follow from how many lines fill a
+// column and how many begin a word there.
 #include "sheet/proposescan.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+
+constexpr int Chunk = 16;
+constexpr int PaddedWidthOf = 256;  // a line of 255 and a blank after it
 
 static uint64_t EightBytes(const void* at) {
   uint64_t word;
@@ -16,133 +24,143 @@ static size_t TextEnd(std::string_view text) {
   constexpr uint64_t Blanks = 0x2020202020202020u;
   size_t end = text.size() < size_t(Columns) ? text.size() : size_t(Columns);
   while (end >= 8 && EightBytes(text.data() + end - 8) == Blanks) end -= 8;
+  // The blanks at the end of the last word of eight at once: the last byte
+  // is its highest (the words are read little-endian).
+  if (end >= 8 && std::endian::native == std::endian::little)
+    return end - size_t(std::countl_zero(EightBytes(text.data() + end - 8) ^ Blanks)) / 8;
   while (end > 0 && text[end - 1] == ' ') end--;
   return end;
 }
 
-// Eight bytes a step: a line is hashed once, and only to find repeats.
+// Each word of eight bytes times a multiplier of its own place, summed: the
+// products do not wait on each other, and two texts that differ in one word
+// never hash alike. A line is hashed once, and only to find repeats.
+constexpr int HashWords = (PaddedWidthOf + 7) / 8;
+
+constexpr std::array<uint64_t, HashWords> HashMultipliers() {
+  std::array<uint64_t, HashWords> of{};
+  uint64_t z = 0x9E3779B97F4A7C15u;
+  for (uint64_t& m : of) {
+    z += 0x9E3779B97F4A7C15u;
+    uint64_t x = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    m = (x ^ (x >> 27)) | 1;  // odd, so no difference in a word is lost
+  }
+  return of;
+}
+inline constexpr std::array<uint64_t, HashWords> Multipliers = HashMultipliers();
+
+// s is padded with blanks past n to a whole word.
 static uint32_t HashText(const uint8_t* s, size_t n) {
   uint64_t h = n * 0x9E3779B97F4A7C15u;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w = EightBytes(s + i);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDu;
-    h ^= h >> 32;
-  }
-  uint64_t w = 0;
-  std::memcpy(&w, s + i, n - i);
-  h = (h ^ w) * 0xC4CEB9FE1A85EC53u;
+  for (size_t i = 0; i < n; i += 8) h += EightBytes(s + i) * Multipliers[i / 8];
+  h = (h ^ (h >> 32)) * 0xFF51AFD7ED558CCDu;
   return uint32_t(h ^ (h >> 29));
 }
 
-// The counts of a block of lines, a byte a column, so that sixteen columns
-// are counted at a time; added into the totals before a byte could overflow.
+// The counts of a block of lines, a byte a column; added into the totals
+// before a byte could overflow.
 constexpr int BlockLines = 255;
-constexpr int PaddedWidth = 256;  // a line of 255 and a blank after it
+constexpr int PaddedWidth = PaddedWidthOf;
 
 struct BlockCounts {
   uint8_t Filled[PaddedWidth];
   uint8_t WordStart[PaddedWidth];
-  uint8_t WordEnd[PaddedWidth];
-  uint8_t Joined[PaddedWidth];
   int Lines;
 };
 
 // A line as the loops below read it: At[0] a blank, then the line, then
-// blanks to the end. Each loop runs over a fixed 64, 128, 192 or 256 columns
-// (the fewest that hold the line), so that it runs in whole vectors.
+// blanks to the end of its last chunk.
 struct PaddedLine {
-  uint8_t At[PaddedWidth + 2];
+  uint8_t At[PaddedWidth + Chunk];
 };
 
-static void PadLine(const char* text, size_t end, PaddedLine& line) {
+// Copied a chunk at a time, the last chunk ending at the line's end (over
+// the one before it): a copy of a length not known takes longer than the
+// scan of a chunk.
+static int PadLine(const char* text, size_t end, PaddedLine& line) {
   line.At[0] = ' ';
-  std::memcpy(line.At + 1, text, end);
-  std::memset(line.At + 1 + end, ' ', sizeof line.At - 1 - end);
+  if (end >= size_t(Chunk)) {
+    for (size_t k = 0; k + Chunk <= end; k += Chunk) std::memcpy(line.At + 1 + k, text + k, Chunk);
+    std::memcpy(line.At + 1 + end - Chunk, text + end - Chunk, Chunk);
+  } else {
+    for (size_t k = 0; k < end; k++) line.At[1 + k] = uint8_t(text[k]);
+  }
+  std::memset(line.At + 1 + end, ' ', Chunk);
+  return int(end + Chunk - 1) / Chunk;
 }
 
-template <int N>
-static void CountClasses(const uint8_t* __restrict p, int& digits, int& letters) {
-  int d = 0, l = 0;
-  for (int i = 1; i <= N; i++) {
-    d += uint8_t(p[i] - '0') < 10;
-    l += uint8_t((p[i] | 0x20) - 'a') < 26;
+// The columns of a line, the filled ones and the word starts, counted in the
+// block; and its digits and letters. & rather than &&: no branch in the loop;
+// __restrict: the line is not part of the block. The width is a whole number
+// of chunks, so that the loop runs in whole vectors.
+static void CountLine(const uint8_t* __restrict p, int width, BlockCounts& __restrict block,
+                      int& digits, int& letters) {
+  // Bytes: a line holds at most 255 of either, and bytes add sixteen at a time.
+  uint8_t d = 0, l = 0;
+  for (int c = 0; c < width; c++) {
+    uint8_t ch = p[c + 1];
+    uint8_t filled = ch != ' ';
+    d = uint8_t(d + (uint8_t(ch - '0') < 10));
+    l = uint8_t(l + (uint8_t((ch | 0x20) - 'a') < 26));
+    block.Filled[c] += filled;
+    block.WordStart[c] += filled & (p[c] == ' ');
   }
   digits = d;
   letters = l;
 }
 
-// & rather than &&: no branch in the loops; __restrict: the line is not part
-// of the block, so no check between them is needed either.
-template <int N>
-static void CountJoins(const uint8_t* __restrict p, BlockCounts& __restrict block) {
-  for (int i = 0; i < N; i++) block.Joined[i] += (p[i + 1] != ' ') & (p[i] != ' ');
-}
-
-template <int N>
-static void CountFills(const uint8_t* __restrict p, BlockCounts& __restrict block) {
-  for (int i = 0; i < N; i++) {
-    bool filled = p[i + 1] != ' ';
-    block.Filled[i] += filled;
-    block.WordStart[i] += filled & (p[i] == ' ');
-    block.WordEnd[i] += filled & (p[i + 2] == ' ');
+static void TakeChunk(const uint8_t* __restrict p, int at, BlockCounts& __restrict block) {
+  for (int k = 0; k < Chunk; k++) {
+    uint8_t filled = p[at + k + 1] != ' ';
+    block.Filled[at + k] += filled;
+    block.WordStart[at + k] += filled & (p[at + k] == ' ');
   }
 }
 
-template <int N>
-static void ScanPadded(const uint8_t* p, LineFacts& facts, BlockCounts& block) {
-  int digits, letters;
-  CountClasses<N>(p, digits, letters);
-  // A line of dashes, equals signs or box characters holds no value.
-  facts.Kind = digits || letters ? ContentLine : RuleLine;
-  facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
-                         (letters >= 3 * digits ? WordyFlag : 0));
-  CountJoins<N>(p, block);
-  if (facts.Kind == ContentLine) CountFills<N>(p, block);
+static void UncountChunk(const uint8_t* __restrict p, int at, BlockCounts& __restrict block) {
+  for (int k = 0; k < Chunk; k++) {
+    uint8_t filled = p[at + k + 1] != ' ';
+    block.Filled[at + k] = uint8_t(block.Filled[at + k] - filled);
+    block.WordStart[at + k] = uint8_t(block.WordStart[at + k] - (filled & (p[at + k] == ' ')));
+  }
 }
 
-static void CountFills(const PaddedLine& line, size_t end, BlockCounts& block) {
-  if (end < 64)
-    CountFills<64>(line.At, block);
-  else if (end < 128)
-    CountFills<128>(line.At, block);
-  else if (end < 192)
-    CountFills<192>(line.At, block);
-  else
-    CountFills<PaddedWidth>(line.At, block);
-}
-
-// The block added into counts (and joined, when given), or taken out of them.
-// inline: without it GCC calls one general copy from the scan; inlined there,
-// where joined is given and the sign is 1, it takes fewer instructions.
-static inline void AddBlock(BlockCounts& block, ColumnCounts& counts, int32_t* joined,
-                            int32_t sign) {
+// The block added into counts, or taken out of them.
+static void AddBlock(BlockCounts& block, ColumnCounts& counts, int32_t sign) {
   for (int c = 0; c < Columns; c++) {
     counts.Filled[c] += sign * block.Filled[c];
     counts.WordStart[c] += sign * block.WordStart[c];
-    counts.WordEnd[c] += sign * block.WordEnd[c];
-    if (joined) joined[c] += sign * block.Joined[c];
   }
   std::memset(&block, 0, sizeof block);
 }
 
+// A rule's columns joined to the one before; content lines are counted by
+// the block, and rules are few.
+static void CountRuleJoins(const PaddedLine& line, size_t end, int32_t* joined) {
+  for (size_t c = 1; c < end; c++) joined[c] += (line.At[c + 1] != ' ') & (line.At[c] != ' ');
+}
+
 // One pass over the bytes of the line: its classes, and the counts of its
-// columns in the block.
-static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block) {
+// columns in the block (a rule's only in joined).
+static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block, int32_t* joined) {
   size_t end = TextEnd(text);
   facts = LineFacts{BlankLine, uint8_t(end), 0, 0, 0};
   if (end == 0) return;
   PaddedLine padded;
-  PadLine(text.data(), end, padded);
-  if (end < 64)
-    ScanPadded<64>(padded.At, facts, block);
-  else if (end < 128)
-    ScanPadded<128>(padded.At, facts, block);
-  else if (end < 192)
-    ScanPadded<192>(padded.At, facts, block);
-  else
-    ScanPadded<PaddedWidth>(padded.At, facts, block);
-  if (facts.Kind == ContentLine) facts.Hash = HashText(padded.At + 1, end);
+  int chunks = PadLine(text.data(), end, padded);
+  int digits, letters;
+  CountLine(padded.At, chunks * Chunk, block, digits, letters);
+  // A line of dashes, equals signs or box characters holds no value.
+  if (!digits && !letters) {
+    facts.Kind = RuleLine;
+    for (int k = 0; k < chunks; k++) UncountChunk(padded.At, k * Chunk, block);
+    CountRuleJoins(padded, end, joined);
+    return;
+  }
+  facts.Kind = ContentLine;
+  facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
+                         (letters >= 3 * digits ? WordyFlag : 0));
+  facts.Hash = HashText(padded.At + 1, end);
 }
 
 void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnCounts& counts) {
@@ -152,11 +170,11 @@ void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnC
   for (long i = 0; i < work.Count; i++) {
     const LineFacts& f = work.Facts[size_t(i)];
     if (f.Kind != ContentLine || !(f.Flags & any) || (f.Flags & none)) continue;
-    PadLine(work.Lines[i].data(), f.End, padded);
-    CountFills(padded, f.End, block);
-    if (++block.Lines == BlockLines) AddBlock(block, counts, nullptr, -1);
+    int chunks = PadLine(work.Lines[i].data(), f.End, padded);
+    for (int k = 0; k < chunks; k++) TakeChunk(padded.At, k * Chunk, block);
+    if (++block.Lines == BlockLines) AddBlock(block, counts, -1);
   }
-  AddBlock(block, counts, nullptr, -1);
+  AddBlock(block, counts, -1);
 }
 
 void ScanReportLines(ProposalWork& work) {
@@ -165,8 +183,11 @@ void ScanReportLines(ProposalWork& work) {
   BlockCounts block;
   std::memset(&block, 0, sizeof block);
   for (long i = 0; i < work.Count; i++) {
-    ScanLine(work.Lines[i], work.Facts[size_t(i)], block);
-    if (++block.Lines == BlockLines) AddBlock(block, work.All, work.Joined, 1);
+    ScanLine(work.Lines[i], work.Facts[size_t(i)], block, work.Joined);
+    if (++block.Lines == BlockLines) AddBlock(block, work.All, 1);
   }
-  AddBlock(block, work.All, work.Joined, 1);
+  AddBlock(block, work.All, 1);
+  // A content line joins a column to the one before where it fills it and
+  // no word begins there.
+  for (int c = 0; c < Columns; c++) work.Joined[c] += work.All.Filled[c] - work.All.WordStart[c];
 }

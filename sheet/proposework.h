@@ -39,12 +39,19 @@ struct LineFacts {
 };
 
 // Of a set of content lines, for each column: how many fill it, and how many
-// have a word beginning or ending in it.
+// have a word beginning in it.
 struct ColumnCounts {
   int32_t Filled[Columns];
   int32_t WordStart[Columns];
-  int32_t WordEnd[Columns];
 };
+
+// How many of the lines have a word ending in column c: those filling it,
+// less those that also fill the next one, which is every line filling that
+// one but where a word begins there.
+inline int32_t WordEnds(const ColumnCounts& counts, int c) {
+  if (c + 1 >= Columns) return counts.Filled[c];
+  return counts.Filled[c] - counts.Filled[c + 1] + counts.WordStart[c + 1];
+}
 
 struct ProposalWork {
   const std::string_view* Lines;
