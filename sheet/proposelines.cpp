@@ -15,7 +15,8 @@ constexpr long MaxHeaderTop =
 // A column filled in at most this share of the lines (in percent) is a rare
 // one; a line with a character there is not taken as a sure body line.
 constexpr int RarePercent = 10;
-constexpr int MaxTotalRun = 2;  // a total stands alone, or with one more line
+constexpr int MaxTotalRun = 2;                   // a total stands alone, or with one more line
+constexpr size_t MaxSeenBits = size_t(1) << 19;  // 64 KB a set
 
 // What each round of weighing lines finds afresh.
 constexpr uint16_t RoundFlags =
@@ -30,30 +31,59 @@ struct TextSlot {
 
 static bool SameText(const ProposalWork& work, long a, long b) {
   const LineFacts &fa = work.Facts[size_t(a)], &fb = work.Facts[size_t(b)];
-  return fa.Hash == fb.Hash && fa.End == fb.End &&
+  return work.Hashes[size_t(a)] == work.Hashes[size_t(b)] && fa.End == fb.End &&
          std::memcmp(work.Lines[a].data(), work.Lines[b].data(), fa.End) == 0;
+}
+
+static bool MayRepeat(const LineFacts& f) {
+  return f.Kind == ContentLine && (f.Flags & LetterFlag);
+}
+
+// The lines whose hash has been seen before, in a set of bits small enough
+// for the cache: most lines are passed over there, and only these few go to
+// the table of texts. Sixteen bits a line or more, so that few are let
+// through for nothing.
+static std::vector<int32_t> HashedTwice(const ProposalWork& work) {
+  size_t bits = 64;
+  while (bits < size_t(work.Count) * 16 && bits < MaxSeenBits) bits *= 2;
+  std::vector<uint64_t> once(bits / 64), twice(bits / 64);
+  for (long i = 0; i < work.Count; i++) {
+    if (!MayRepeat(work.Facts[size_t(i)])) continue;
+    uint32_t h = work.Hashes[size_t(i)] & uint32_t(bits - 1);
+    uint64_t bit = uint64_t(1) << (h & 63);
+    twice[h / 64] |= once[h / 64] & bit;
+    once[h / 64] |= bit;
+  }
+  std::vector<int32_t> lines;
+  for (long i = 0; i < work.Count; i++) {
+    uint32_t h = work.Hashes[size_t(i)] & uint32_t(bits - 1);
+    if (MayRepeat(work.Facts[size_t(i)]) && (twice[h / 64] >> (h & 63) & 1))
+      lines.push_back(int32_t(i));
+  }
+  return lines;
 }
 
 // A text with letters that stands more than once is a page header, a page
 // footer or a heading; detail lines rarely repeat whole.
 static void MarkRepeats(ProposalWork& work) {
+  std::vector<int32_t> lines = HashedTwice(work);
   size_t capacity = 16;
-  while (capacity < size_t(work.Count) * 2) capacity *= 2;
+  while (capacity < lines.size() * 2) capacity *= 2;
   std::vector<TextSlot> slots(capacity, TextSlot{-1, 0});
-  for (long i = 0; i < work.Count; i++) {
-    LineFacts& f = work.Facts[size_t(i)];
-    if (f.Kind != ContentLine || !(f.Flags & LetterFlag)) continue;
-    size_t at = f.Hash & (capacity - 1);
-    while (slots[at].Line >= 0 && !SameText(work, slots[at].Line, i))
+  std::vector<uint32_t> slotOf(lines.size());
+  for (size_t k = 0; k < lines.size(); k++) {
+    size_t at = work.Hashes[size_t(lines[k])] & (capacity - 1);
+    while (slots[at].Line >= 0 && !SameText(work, slots[at].Line, lines[k]))
       at = (at + 1) & (capacity - 1);
-    if (slots[at].Line < 0) slots[at].Line = int32_t(i);
+    if (slots[at].Line < 0) slots[at].Line = lines[k];
     slots[at].Count++;
-    f.Slot = uint32_t(at);
+    slotOf[k] = uint32_t(at);
   }
-  for (long i = 0; i < work.Count; i++) {
-    LineFacts& f = work.Facts[size_t(i)];
-    if (f.Kind == ContentLine && (f.Flags & LetterFlag) && slots[f.Slot].Count >= 2)
-      f.Flags |= RepeatedFlag;
+  work.Repeats.clear();
+  for (size_t k = 0; k < lines.size(); k++) {
+    if (slots[slotOf[k]].Count < 2) continue;
+    work.Facts[size_t(lines[k])].Flags |= RepeatedFlag;
+    work.Repeats.push_back(lines[k]);
   }
   TakeOutLines(work, RepeatedFlag, 0, work.Unique);
 }
@@ -113,15 +143,27 @@ static long ContentAbove(const ProposalWork& work, long i) {
   return i;
 }
 
+static uint64_t Word(const void* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+constexpr uint64_t Blanks = 0x2020202020202020u;
+
 static bool IsRare(ProposalWork& work, long i) {
   LineFacts& f = work.Facts[size_t(i)];
   if (!(f.Flags & RareKnownFlag)) {
     f.Flags |= RareKnownFlag;
-    // No early way out: the loop runs in whole vectors, faster than one
-    // that stops at the first rare column.
+    // Eight columns a step, and no early way out: a byte of the line xor a
+    // blank is not zero where it is filled, and a rare column's is all ones.
     const char* s = work.Lines[i].data();
-    uint8_t any = 0;
-    for (int c = 0; c < f.End; c++) any |= (s[c] != ' ') & work.Rare[c];
+    uint64_t any = 0;
+    int c = 0;
+    for (; c + 8 <= f.End; c += 8) any |= (Word(s + c) ^ Blanks) & Word(work.Rare + c);
+    uint64_t last = Blanks;
+    std::memcpy(&last, s + c, size_t(f.End - c));
+    any |= (last ^ Blanks) & Word(work.Rare + c);
     if (any) f.Flags |= RareFlag;
   }
   return f.Flags & RareFlag;
@@ -219,8 +261,8 @@ static void MarkPageTops(ProposalWork& work) {
   long first = 0;
   while (first < work.FirstBody && !(work.Facts[size_t(first)].Flags & RepeatedFlag)) first++;
   if (first >= work.FirstBody || first > MaxPageTop) return;
-  for (long i = first + 1; i < work.Count; i++) {
-    if (!(work.Facts[size_t(i)].Flags & RepeatedFlag) || !SameText(work, i, first)) continue;
+  for (long i : work.Repeats) {
+    if (i <= first || !SameText(work, i, first)) continue;
     for (long t = i - first; t < i; t++)
       if (t >= 0) work.Facts[size_t(t)].Flags |= ZoneFlag | PageTopFlag;
   }
@@ -249,8 +291,7 @@ static void MarkZones(ProposalWork& work) {
   work.FirstBody = WalkZone(work, top < 0 ? 0 : top, 1, AheadFlag);
   MarkPageTops(work);
   WalkZone(work, work.Count - 1, -1, BackFlag);
-  for (long i = 0; i < work.Count; i++) {
-    if (!(work.Facts[size_t(i)].Flags & RepeatedFlag)) continue;
+  for (long i : work.Repeats) {
     WalkZone(work, i + 1, 1, AheadFlag);
     WalkZone(work, i - 1, -1, BackFlag);
   }
@@ -291,23 +332,19 @@ static void MarkTotals(ProposalWork& work) {
 
 /* ------------------------------------------------------------ rounds -- */
 
-static long CountWhere(const ProposalWork& work, uint16_t without) {
-  long n = 0;
-  for (const LineFacts& f : work.Facts) n += f.Kind == ContentLine && !(f.Flags & without);
-  return n;
-}
-
 // One round: the rare columns from what the last round kept, then the lines
-// weighed down afresh; detail becomes the number of lines kept.
-static void WeighRound(ProposalWork& work, long& detail) {
+// weighed down afresh; detail becomes the number of lines kept of the unique
+// ones.
+static void WeighRound(ProposalWork& work, long unique, long& detail) {
   int32_t rare = int32_t(detail * RarePercent / 100);
-  for (int c = 0; c < Columns; c++) work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1);
+  for (int c = 0; c < Columns; c++)
+    work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1) ? 0xFF : 0;
+  work.Rare[Columns] = 0;
   for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
   MarkZones(work);
   MarkTotals(work);
   work.Detail = work.Unique;
-  TakeOutLines(work, ZoneFlag | TotalFlag, RepeatedFlag, work.Detail);
-  detail = CountWhere(work, RepeatedFlag | ZoneFlag | TotalFlag);
+  detail = unique - TakeOutLines(work, ZoneFlag | TotalFlag, RepeatedFlag, work.Detail);
 }
 
 void WeighReportLines(ProposalWork& work) {
@@ -316,9 +353,11 @@ void WeighReportLines(ProposalWork& work) {
     work.FirstContent++;
   work.Unique = work.All;
   MarkRepeats(work);
-  long unique = CountWhere(work, RepeatedFlag), digits = 0;
-  for (const LineFacts& f : work.Facts)
+  long unique = 0, digits = 0;
+  for (const LineFacts& f : work.Facts) {
+    unique += f.Kind == ContentLine && !(f.Flags & RepeatedFlag);
     digits += f.Kind == ContentLine && (f.Flags & (RepeatedFlag | DigitFlag)) == DigitFlag;
+  }
   work.NumericReport = digits * 2 >= unique;
   // Twice: the lines weighed down the first time no longer hide how rarely
   // a column is filled by the rest. Without a sure body line, again asking
@@ -327,7 +366,7 @@ void WeighReportLines(ProposalWork& work) {
   for (work.Strictness = 2; work.Strictness >= 0 && !detail; work.Strictness--) {
     detail = unique;
     work.Detail = work.Unique;
-    for (int round = 0; round < 2; round++) WeighRound(work, detail);
+    for (int round = 0; round < 2; round++) WeighRound(work, unique, detail);
   }
   work.Kept = detail ? &work.Detail : unique ? &work.Unique : &work.All;
   // Too little left to go by: every line counts after all.

@@ -142,9 +142,11 @@ static void CountRuleJoins(const PaddedLine& line, size_t end, int32_t* joined) 
 
 // One pass over the bytes of the line: its classes, and the counts of its
 // columns in the block (a rule's only in joined).
-static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block, int32_t* joined) {
+static void ScanLine(std::string_view text, LineFacts& facts, uint32_t& hash, BlockCounts& block,
+                     int32_t* joined) {
   size_t end = TextEnd(text);
-  facts = LineFacts{BlankLine, uint8_t(end), 0, 0, 0};
+  facts = LineFacts{BlankLine, uint8_t(end), 0};
+  hash = 0;
   if (end == 0) return;
   PaddedLine padded;
   int chunks = PadLine(text.data(), end, padded);
@@ -160,10 +162,11 @@ static void ScanLine(std::string_view text, LineFacts& facts, BlockCounts& block
   facts.Kind = ContentLine;
   facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
                          (letters >= 3 * digits ? WordyFlag : 0));
-  facts.Hash = HashText(padded.At + 1, end);
+  hash = HashText(padded.At + 1, end);
 }
 
-void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnCounts& counts) {
+long TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnCounts& counts) {
+  long taken = 0;
   BlockCounts block;
   std::memset(&block, 0, sizeof block);
   PaddedLine padded;
@@ -172,18 +175,21 @@ void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnC
     if (f.Kind != ContentLine || !(f.Flags & any) || (f.Flags & none)) continue;
     int chunks = PadLine(work.Lines[i].data(), f.End, padded);
     for (int k = 0; k < chunks; k++) TakeChunk(padded.At, k * Chunk, block);
+    taken++;
     if (++block.Lines == BlockLines) AddBlock(block, counts, -1);
   }
   AddBlock(block, counts, -1);
+  return taken;
 }
 
 void ScanReportLines(ProposalWork& work) {
   std::memset(&work.All, 0, sizeof work.All);
   std::memset(work.Joined, 0, sizeof work.Joined);
+  work.Hashes.resize(size_t(work.Count));
   BlockCounts block;
   std::memset(&block, 0, sizeof block);
   for (long i = 0; i < work.Count; i++) {
-    ScanLine(work.Lines[i], work.Facts[size_t(i)], block, work.Joined);
+    ScanLine(work.Lines[i], work.Facts[size_t(i)], work.Hashes[size_t(i)], block, work.Joined);
     if (++block.Lines == BlockLines) AddBlock(block, work.All, 1);
   }
   AddBlock(block, work.All, 1);

@@ -7,10 +7,10 @@
 
 #include "sheet/proposework.h"
 
-// Fills work.Facts (sized to work.Count already: kind, end, class flags, hash),
-// work.All and work.Joined from work.Lines.
+// Fills work.Facts (sized to work.Count already: kind, end, class flags),
+// work.Hashes, work.All and work.Joined from work.Lines.
 void ScanReportLines(ProposalWork& work);
 
 // Takes the content lines with any of the flags in any, and none of those in
-// none, out of counts.
-void TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnCounts& counts);
+// none, out of counts; returns how many there were.
+long TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnCounts& counts);

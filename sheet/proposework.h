@@ -30,12 +30,11 @@ enum LineFlag : uint16_t {
   ValuesFlag = 1 << 12,  // the line holds values (HoldsValues)
 };
 
+// Four bytes, so that the passes over every line's facts stay in the cache.
 struct LineFacts {
   uint8_t Kind;
   uint8_t End;  // the length without trailing blanks
   uint16_t Flags;
-  uint32_t Hash;  // of the text up to End
-  uint32_t Slot;  // its entry in the table of texts
 };
 
 // Of a set of content lines, for each column: how many fill it, and how many
@@ -57,14 +56,16 @@ struct ProposalWork {
   const std::string_view* Lines;
   long Count;
   std::vector<LineFacts> Facts;
-  ColumnCounts All;          // every content line
-  ColumnCounts Unique;       // page headers and footers left out
-  ColumnCounts Detail;       // every weighed-down line left out as well
-  const ColumnCounts* Kept;  // the one the fields are found in
-  int32_t Joined[Columns];   // non-blank lines with non-blanks here and just before
-  bool Rare[Columns];
-  bool Heading[Columns];    // a non-blank in a heading line
-  bool Underline[Columns];  // a non-blank in a rule under the heading, drawn column by column
+  std::vector<uint32_t> Hashes;  // of each content line's text up to End
+  std::vector<int32_t> Repeats;  // the lines with RepeatedFlag, in order
+  ColumnCounts All;              // every content line
+  ColumnCounts Unique;           // page headers and footers left out
+  ColumnCounts Detail;           // every weighed-down line left out as well
+  const ColumnCounts* Kept;      // the one the fields are found in
+  int32_t Joined[Columns];       // non-blank lines with non-blanks here and just before
+  uint8_t Rare[Columns + 1];     // all ones for a rare column; one more, never rare, fills a word
+  bool Heading[Columns];         // a non-blank in a heading line
+  bool Underline[Columns];       // a non-blank in a rule under the heading, drawn column by column
   bool Underlined;
   bool NumericReport;  // most lines hold a digit, so a body line must
   long FirstBody;      // -1 when none was found
