@@ -124,13 +124,15 @@ static bool IsTotalWord(std::string_view word) {
   return false;
 }
 
+// Byte by byte: the words looked at are short, shorter than a call to find
+// the blank after each.
 static bool NamesTotal(std::string_view line) {
-  size_t at = 0;
+  size_t at = 0, n = line.size();
   for (int words = 0; words < TotalWordsLookedAt; words++) {
-    at = line.find_first_not_of(' ', at);
-    if (at == std::string_view::npos) return false;
-    size_t end = line.find(' ', at);
-    if (end == std::string_view::npos) end = line.size();
+    while (at < n && line[at] == ' ') at++;
+    if (at == n) return false;
+    size_t end = at;
+    while (end < n && line[end] != ' ') end++;
     if (IsTotalWord(line.substr(at, end - at))) return true;
     at = end;
   }
@@ -334,12 +336,16 @@ static void MarkTotals(ProposalWork& work) {
 
 // One round: the rare columns from what the last round kept, then the lines
 // weighed down afresh; detail becomes the number of lines kept of the unique
-// ones.
-static void WeighRound(ProposalWork& work, long unique, long& detail) {
+// ones. When the rare columns come out as in the round before (again, not
+// first), so would everything else: the round is left at that.
+static void WeighRound(ProposalWork& work, long unique, long& detail, bool again) {
   int32_t rare = int32_t(detail * RarePercent / 100);
+  uint8_t before[Columns + 1];
+  std::memcpy(before, work.Rare, sizeof before);
   for (int c = 0; c < Columns; c++)
     work.Rare[c] = work.Detail.Filled[c] <= (rare > 1 ? rare : 1) ? 0xFF : 0;
   work.Rare[Columns] = 0;
+  if (again && std::memcmp(before, work.Rare, sizeof before) == 0) return;
   for (LineFacts& f : work.Facts) f.Flags &= uint16_t(~RoundFlags);
   MarkZones(work);
   MarkTotals(work);
@@ -366,7 +372,7 @@ void WeighReportLines(ProposalWork& work) {
   for (work.Strictness = 2; work.Strictness >= 0 && !detail; work.Strictness--) {
     detail = unique;
     work.Detail = work.Unique;
-    for (int round = 0; round < 2; round++) WeighRound(work, unique, detail);
+    for (int round = 0; round < 2; round++) WeighRound(work, unique, detail, round > 0);
   }
   work.Kept = detail ? &work.Detail : unique ? &work.Unique : &work.All;
   // Too little left to go by: every line counts after all.

@@ -1,9 +1,9 @@
 // The proposal's one pass over the bytes of each line. The counts of a block
-// of lines are kept a byte a column, and a line is read sixteen columns at a
-// time in loops of a fixed sixteen, so that the compiler counts each chunk in
-// one vector. Only two counts are kept a column: where a word ends, and
-// which columns join their neighbour, follow from how many lines fill a
-// column and how many begin a word there.
+// of lines are kept a byte a column, and a line is read in whole chunks of
+// sixteen columns, so that the compiler counts a chunk in one vector. Only
+// two counts are kept a column: where a word ends, and which columns join
+// their neighbour, follow from how many lines fill a column and how many
+// begin a word there.
 #include "sheet/proposescan.h"
 
 #include <array>
@@ -32,29 +32,28 @@ static size_t TextEnd(std::string_view text) {
   return end;
 }
 
-// Each word of eight bytes times a multiplier of its own place, summed: the
-// products do not wait on each other, and two texts that differ in one word
-// never hash alike. A line is hashed once, and only to find repeats.
-constexpr int HashWords = (PaddedWidthOf + 7) / 8;
-
-constexpr std::array<uint64_t, HashWords> HashMultipliers() {
-  std::array<uint64_t, HashWords> of{};
+// The hash of a line: each byte times a weight of its own column, summed as
+// the line is counted (sixteen products at a time); two texts that differ in
+// one byte never hash alike. A line is hashed only to find repeats. The
+// weights are odd and below 2^14, so that 256 columns of bytes do not
+// overflow the sum.
+constexpr std::array<int16_t, PaddedWidthOf> HashWeightsOf() {
+  std::array<int16_t, PaddedWidthOf> of{};
   uint64_t z = 0x9E3779B97F4A7C15u;
-  for (uint64_t& m : of) {
+  for (int16_t& weight : of) {
     z += 0x9E3779B97F4A7C15u;
     uint64_t x = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    m = (x ^ (x >> 27)) | 1;  // odd, so no difference in a word is lost
+    weight = int16_t(((x ^ (x >> 27)) & 0x3FFF) | 1);
   }
   return of;
 }
-inline constexpr std::array<uint64_t, HashWords> Multipliers = HashMultipliers();
+inline constexpr std::array<int16_t, PaddedWidthOf> HashWeights = HashWeightsOf();
 
-// s is padded with blanks past n to a whole word.
-static uint32_t HashText(const uint8_t* s, size_t n) {
-  uint64_t h = n * 0x9E3779B97F4A7C15u;
-  for (size_t i = 0; i < n; i += 8) h += EightBytes(s + i) * Multipliers[i / 8];
-  h = (h ^ (h >> 32)) * 0xFF51AFD7ED558CCDu;
-  return uint32_t(h ^ (h >> 29));
+// The sum and the length mixed, so that every bit of the hash depends on
+// both.
+static uint32_t MixHash(int32_t sum, size_t end) {
+  uint64_t h = (uint64_t(uint32_t(sum)) | uint64_t(end) << 32) * 0x9E3779B97F4A7C15u;
+  return uint32_t(h >> 32);
 }
 
 // The counts of a block of lines, a byte a column; added into the totals
@@ -90,11 +89,12 @@ static int PadLine(const char* text, size_t end, PaddedLine& line) {
 }
 
 // The columns of a line, the filled ones and the word starts, counted in the
-// block; and its digits and letters. & rather than &&: no branch in the loop;
-// __restrict: the line is not part of the block. The width is a whole number
-// of chunks, so that the loop runs in whole vectors.
+// block; its digits and letters, and the sum of its hash. & rather than &&:
+// no branch in the loop; __restrict: the line is not part of the block. The
+// width is a whole number of chunks, so that the loop runs in whole vectors.
 static void CountLine(const uint8_t* __restrict p, int width, BlockCounts& __restrict block,
-                      int& digits, int& letters) {
+                      int& digits, int& letters, int32_t& sum) {
+  int32_t s = 0;
   // Bytes: a line holds at most 255 of either, and bytes add sixteen at a time.
   uint8_t d = 0, l = 0;
   for (int c = 0; c < width; c++) {
@@ -104,7 +104,9 @@ static void CountLine(const uint8_t* __restrict p, int width, BlockCounts& __res
     l = uint8_t(l + (uint8_t((ch | 0x20) - 'a') < 26));
     block.Filled[c] += filled;
     block.WordStart[c] += filled & (p[c] == ' ');
+    s += int32_t(ch) * HashWeights[size_t(c)];
   }
+  sum = s;
   digits = d;
   letters = l;
 }
@@ -151,7 +153,8 @@ static void ScanLine(std::string_view text, LineFacts& facts, uint32_t& hash, Bl
   PaddedLine padded;
   int chunks = PadLine(text.data(), end, padded);
   int digits, letters;
-  CountLine(padded.At, chunks * Chunk, block, digits, letters);
+  int32_t sum;
+  CountLine(padded.At, chunks * Chunk, block, digits, letters, sum);
   // A line of dashes, equals signs or box characters holds no value.
   if (!digits && !letters) {
     facts.Kind = RuleLine;
@@ -162,7 +165,7 @@ static void ScanLine(std::string_view text, LineFacts& facts, uint32_t& hash, Bl
   facts.Kind = ContentLine;
   facts.Flags = uint16_t((digits ? DigitFlag : 0) | (letters ? LetterFlag : 0) |
                          (letters >= 3 * digits ? WordyFlag : 0));
-  hash = HashText(padded.At + 1, end);
+  hash = MixHash(sum, end);
 }
 
 long TakeOutLines(const ProposalWork& work, uint16_t any, uint16_t none, ColumnCounts& counts) {
