@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -149,11 +150,7 @@ void OpenNamedPrintFile() {
     Append(message, NotFoundText);
     // Nobody could answer a prompt: the run ends with the message.
     if (BatchMode && !CanAskUser()) {
-      EndLine();
-      WriteText(AsView(FileName));
-      WriteText(NotFoundText);
-      EndLine();
-      EndLine();
+      ShowMessageLine(std::string(AsView(FileName)) + NotFoundText);
       EndProgram(BatchFailureCode);
     }
     FileName = AskFileName(AsView(message));
@@ -293,15 +290,9 @@ void LoadCommand() {
 // the screen repainted.
 static void ReportStop(const char* text, std::string_view name, std::string_view reason = "") {
   if (BatchMode) {
-    EndLine();
-    WriteText(text);
-    WriteText(name);
-    if (!reason.empty()) {
-      WriteText(ReasonSeparator);
-      WriteText(reason);
-    }
-    EndLine();
-    EndLine();
+    std::string line = std::string(text) + std::string(name);
+    if (!reason.empty()) line += std::string(ReasonSeparator) + std::string(reason);
+    ShowMessageLine(line);
     EndProgram(BatchFailureCode);
   }
   static char shown[WorksheetNameMax];

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "console/files.h"
 #include "sheet/records.h"
 
 static void PutWord(uint8_t* at, uint16_t word) {
@@ -35,29 +34,6 @@ static constexpr uint16_t VersionOfForm[] = {VersionWk1, VersionWks};  // by Out
 void WriteBeginning(SheetOut& out, OutputForm form) {
   uint8_t* record = BeginRecord(out, BeginningRecord);
   PutWord(record + BodyAt, VersionOfForm[form]);
-}
-
-int OpenWorksheet(SheetOut& out, std::string_view name, OutputForm form) {
-  out.Used = 0;
-  out.Full = false;
-  out.Errno = 0;
-  OutFile file;
-  int err = CreateOutFile(file, name);
-  out.Fd = file.Fd;
-  if (err) {
-    out.Errno = file.Errno;
-    return err;
-  }
-  WriteBeginning(out, form);
-  return 0;
-}
-
-void CloseWorksheet(SheetOut& out) {
-  WriteEnd(out);
-  FlushSheet(out);
-  OutFile file{out.Fd, 0};
-  CloseOutFile(file);
-  out.Fd = -1;
 }
 
 void WriteColumnWidth(SheetOut& out, int16_t column, uint8_t width) {

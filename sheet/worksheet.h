@@ -29,8 +29,3 @@ void WriteLabelCell(SheetOut& out, int16_t row, int16_t column, std::string_view
 void WriteEnd(SheetOut& out);
 void EncodeDouble(Float48 value, uint8_t out[8]);
 
-// A whole worksheet file for the writers above: created (emptied) with its
-// beginning record, and closed after its end record and the last block.
-// Returns 0, or the DOS error number when the file could not be created.
-int OpenWorksheet(SheetOut& out, std::string_view name, OutputForm form);
-void CloseWorksheet(SheetOut& out);

@@ -15,6 +15,7 @@
 #include "app/state.h"
 #include "config/settings.h"
 #include "console/screen.h"
+#include "console/files.h"
 #include "load/lines.h"
 
 void ResetProgram(bool batch) {
@@ -256,4 +257,29 @@ std::string Hex(std::string_view spaced) {
     }
   }
   return out;
+}
+
+/* ------------------------------------------------ worksheet files -- */
+
+int OpenWorksheet(SheetOut& out, std::string_view name, OutputForm form) {
+  out.Used = 0;
+  out.Full = false;
+  out.Errno = 0;
+  OutFile file;
+  int err = CreateOutFile(file, name);
+  out.Fd = file.Fd;
+  if (err) {
+    out.Errno = file.Errno;
+    return err;
+  }
+  WriteBeginning(out, form);
+  return 0;
+}
+
+void CloseWorksheet(SheetOut& out) {
+  WriteEnd(out);
+  FlushSheet(out);
+  OutFile file{out.Fd, 0};
+  CloseOutFile(file);
+  out.Fd = -1;
 }

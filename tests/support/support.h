@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "sheet/worksheet.h"
 #include "console/keyboard.h"
 
 // Program-wide state as start-up leaves it, the default Settings, and a blank
@@ -63,3 +64,10 @@ std::vector<std::string> Texts();
 ::testing::AssertionResult SameBytes(std::string_view expected, std::string_view actual);
 // "0E 00 0D ..." into bytes.
 std::string Hex(std::string_view spaced);
+
+// A worksheet file for the record writers, without the conversion's atomic
+// save: created (emptied) with its beginning record, and closed after its
+// end record and the last block. 0, or the DOS error number when the file
+// could not be created (out.Errno says why).
+int OpenWorksheet(SheetOut& out, std::string_view name, OutputForm form);
+void CloseWorksheet(SheetOut& out);
